@@ -1,0 +1,39 @@
+#pragma once
+// One batch conversion: every file the input pattern names becomes one game entry in the game list file
+// and one move block in the move file beside it.
+#include <string>
+#include <string_view>
+
+#include "convert/game_state.h"
+
+namespace kumiban {
+
+enum class RunStatus {
+    Converted,         // "%d件変換しました。" (the count may be 0)
+    NoInputPattern,    // "KI2ファイル名を指定してください。"
+    BadOutputName,     // "組盤形式ファイル名が異常です。"
+    CannotCreate,      // "%sが作成出来ません。"
+    NoMatchingFiles,   // "変換対象ファイルが存在しません。"
+    CannotWrite,       // "%sに書き込み出来ません。"
+};
+
+struct RunOutcome {
+    RunStatus status;
+    int count = 0;        // games written (0 unless Converted)
+    std::string message;  // the one message of the run, UTF-8
+    bool converted() const { return status == RunStatus::Converted; }
+};
+
+inline constexpr std::size_t kListHeaderSize = 40;
+inline constexpr std::size_t kGameEntrySize = 40;
+
+// The move file's path: the list file's path with its last two bytes replaced by "KF".
+std::string MoveFilePath(std::string_view listPath);
+
+// The 40-byte game entry of the current header: the first 12 bytes of each name, then year, month, day
+// and result as 16-bit little-endian numbers.
+void FillGameEntry(const GameHeader& header, unsigned char (&entry)[kGameEntrySize]);
+
+RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view outputPath, GameState& state);
+
+}  // namespace kumiban

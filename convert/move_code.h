@@ -1,0 +1,24 @@
+#pragma once
+// The 2-byte move code: destination square number (+128 when promoting), then source square number,
+// or 128 + kind for a drop. Square number = (rank - 1) * 9 + file.
+#include <array>
+#include <cstdint>
+
+#include "board/position.h"
+
+namespace kumiban {
+
+using MoveCode = std::array<uint8_t, 2>;
+
+MoveCode EncodeMove(const MoveResult& move);
+
+struct DecodedMove {
+    int toFile, toRank, fromFile, fromRank;  // fromFile 0 for a drop
+    int dropKind;                            // 1..7 for a drop, else 0
+    bool promote;
+};
+
+// The reverse of EncodeMove; square numbers outside 1..81 give files or ranks outside 1..9.
+DecodedMove DecodeMove(MoveCode code);
+
+}  // namespace kumiban
