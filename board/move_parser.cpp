@@ -12,13 +12,13 @@ using Search = void (*)(MoveContext&);
 constexpr auto kSearchByCode = [] {
     std::array<Search, 33> table{};
     table.fill(FindKingSource);
-    for (int32_t side : {int32_t{0}, int32_t{GoteFlag}}) {
+    for (int32_t side : {0, GoteFlag}) {
         table[side + Pawn] = FindPawnSource;
         table[side + Lance] = FindLanceSource;
         table[side + Knight] = FindKnightSource;
         table[side + Silver] = FindSilverSource;
-        for (int32_t gold : {int32_t{Gold}, int32_t{Tokin}, int32_t{PromotedLance}, int32_t{PromotedKnight}, int32_t{PromotedSilver}}) table[side + gold] = FindGoldSource;
-        for (int32_t ranging : {int32_t{Bishop}, int32_t{Rook}, int32_t{HorsePiece}, int32_t{DragonPiece}}) table[side + ranging] = FindRangingSource;
+        for (int32_t gold : {Gold, Tokin, PromotedLance, PromotedKnight, PromotedSilver}) table[side + gold] = FindGoldSource;
+        for (int32_t ranging : {Bishop, Rook, HorsePiece, DragonPiece}) table[side + ranging] = FindRangingSource;
     }
     return table;
 }();

@@ -11,11 +11,10 @@ using Hands = std::array<int32_t, 16>;
 
 // Piece code: kind in the low three bits (0 king, 1 pawn .. 7 rook), +8 promoted (the king is 8),
 // +16 for the second player.
-enum Piece : int32_t {
-    Empty = 0, Pawn = 1, Lance = 2, Knight = 3, Silver = 4, Gold = 5, Bishop = 6, Rook = 7, King = 8,
-    PromotedFlag = 8, GoteFlag = 16,
-    Tokin = 9, PromotedLance = 10, PromotedKnight = 11, PromotedSilver = 12, HorsePiece = 14, DragonPiece = 15,
-};
+inline constexpr int32_t Empty = 0, Pawn = 1, Lance = 2, Knight = 3, Silver = 4, Gold = 5, Bishop = 6, Rook = 7,
+                          King = 8, Tokin = 9, PromotedLance = 10, PromotedKnight = 11, PromotedSilver = 12,
+                          HorsePiece = 14, DragonPiece = 15;
+inline constexpr int32_t PromotedFlag = 8, GoteFlag = 16;
 
 constexpr int32_t KindOf(int32_t code) { return code & 7; }
 constexpr int32_t PromotedOf(int32_t code) { return code | PromotedFlag; }

@@ -42,7 +42,9 @@ TEST(Samples, EveryStoredMoveIsThePlayedMove) {
                                 static_cast<uint8_t>(moves[512 * game + 2 * i + 1])};
             ASSERT_EQ(Usi(code), played[i]) << name << " move " << i + 1;
         }
-        if (stored < 256) EXPECT_EQ(moves[512 * game + 2 * stored], 0) << name << ": end marker";
+        if (stored < 256) {
+            EXPECT_EQ(moves[512 * game + 2 * stored], 0) << name << ": end marker";
+        }
     }
 }
 
