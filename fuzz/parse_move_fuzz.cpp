@@ -1,0 +1,25 @@
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "fuzz/parse_move_check.h"
+
+// With KUMIBAN_WRITE_SEEDS set to a folder, writes one input per real move there before fuzzing.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const auto& positions = kumiban::fuzz::SamplePositions();
+    if (const char* folder = std::getenv("KUMIBAN_WRITE_SEEDS"))
+        for (std::size_t i = 0; i < positions.size(); i += 7)
+            std::ofstream(std::string(folder) + "/move" + std::to_string(i), std::ios::binary)
+                << kumiban::fuzz::SeedInput(i);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string fault = kumiban::fuzz::CheckParseMove({reinterpret_cast<const char*>(data), size});
+    if (!fault.empty()) {
+        std::fprintf(stderr, "parse_move: %s\n", fault.c_str());
+        std::abort();
+    }
+    return 0;
+}
