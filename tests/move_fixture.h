@@ -45,7 +45,7 @@ struct SourceOrder {
 inline SourceOrder OrderOfSources(std::string_view move, int side, int32_t code, Square dest,
                                   std::vector<Square> stands) {
     SourceOrder order;
-    for (std::size_t round = 0; round <= stands.size() + 1; ++round) {
+    for (std::size_t round = 0, rounds = stands.size() + 1; round < rounds; ++round) {
         Position p;
         for (auto [df, dr] : stands) p.At(dest.first + df, dest.second + dr) = code;
         p.result = {dest.first, dest.second, kNoSource, 0, 0};
