@@ -1,0 +1,77 @@
+#pragma once
+// The dump decoder on arbitrary game list and move files. The first byte of an input holds flags: bit 0
+// asks for USI notation; with bit 1 the rest is cut into a list file whose count fits its size and a
+// move file (so the decoder goes past its checks), else the next two bytes give where the list file
+// ends and the move file begins. A refusal must leave a message and the output untouched; a dump must
+// be valid UTF-8. Returns what went wrong, or an empty text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/dump.h"
+
+namespace kumiban::fuzz {
+
+inline bool IsUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char b = s[i];
+        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || (n == 2 && b < 0xC2) || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+inline constexpr std::size_t kGameBytes = 40 + 512;
+
+// Bit 1 of the flags: the list file gets the count its size says.
+inline std::string FittingPair(std::string_view rest, std::string_view& moves) {
+    const std::size_t count = rest.size() < 40 ? 0 : (rest.size() - 40) / kGameBytes;
+    std::string listBytes(rest.substr(0, 40 + 40 * count));
+    listBytes.resize(40 + 40 * count, '\0');
+    for (int i = 0; i < 4; ++i) listBytes[i] = static_cast<char>(count >> (8 * i));
+    moves = rest.substr(std::min(rest.size(), 40 + 40 * count));
+    return listBytes;
+}
+
+inline std::string CheckDump(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const unsigned flags = static_cast<unsigned char>(bytes[0]);
+    std::string_view rest = bytes.substr(1), list, moves;
+    std::string fitting;
+    if (flags & 2) {
+        fitting = FittingPair(rest, moves);
+        list = fitting;
+    } else {
+        std::size_t split = 0;
+        if (rest.size() >= 2) {
+            split = (static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8);
+            rest = rest.substr(2);
+        }
+        split = std::min(split, rest.size());
+        list = rest.substr(0, split);
+        moves = rest.substr(split);
+    }
+    const std::string before = "kept";
+    std::string out = before, error;
+    if (!DumpGames(list, moves, flags & 1, out, error)) {
+        if (error.empty()) return "refused without a message";
+        if (out != before) return "refused but wrote output";
+        return {};
+    }
+    if (!out.starts_with(before)) return "the dump did not append";
+    if (!IsUtf8(out)) return "the dump is not UTF-8";
+    return {};
+}
+
+// An input that dumps the given pair as it is, for seeds.
+inline std::string SeedInput(std::string_view list, std::string_view moves, bool usi) {
+    std::string input(1, static_cast<char>(usi ? 1 : 0));
+    input += static_cast<char>(list.size() & 0xFF);
+    input += static_cast<char>(list.size() >> 8 & 0xFF);
+    return input.append(list).append(moves);
+}
+
+}  // namespace kumiban::fuzz
