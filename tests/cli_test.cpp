@@ -1,0 +1,493 @@
+// kumiban-cli run as a program: exit codes and streams, the conversion options, and the dump.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "convert/game_state.h"
+#include "tests/support.h"
+
+namespace kumiban {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+// Runs kumiban-cli with the arguments; its output streams go to files in a folder of their own.
+CliRun RunCli(std::vector<std::string> args) {
+    test::TempDir streams;
+    const std::string outPath = streams / "stdout", errPath = streams / "stderr";
+    std::vector<char*> argv{const_cast<char*>(KUMIBAN_CLI)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(KUMIBAN_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "kumiban-cli did not exit normally";
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Ki2(std::string_view firstName, std::string_view secondName, std::string_view moves,
+                std::string_view dateLine = "開始日時：2007/03/21\n") {
+    return std::string(dateLine) + "先手：" + std::string(firstName) + "\n後手：" + std::string(secondName) +
+           "\n\n" + std::string(moves) + "\nまで3手で先手の勝ち\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
+    if (at < text.size()) lines.push_back(text.substr(at));
+    return lines;
+}
+
+std::vector<std::string> HeaderLines(const std::string& dump) {
+    std::vector<std::string> headers;
+    for (const std::string& line : Lines(dump))
+        if (line.starts_with('#')) headers.push_back(line);
+    return headers;
+}
+
+// year, month, day of the first game entry
+std::array<int, 3> EntryDate(const std::string& list) {
+    const auto le16 = [&](std::size_t at) {
+        return static_cast<unsigned char>(list[at]) | static_cast<unsigned char>(list[at + 1]) << 8;
+    };
+    return {le16(40 + 28), le16(40 + 30), le16(40 + 32)};
+}
+
+// ---- convert -------------------------------------------------------------------------------------
+
+TEST(CliConvert, EachOutcomeHasItsStreamAndExitCode) {
+    struct Case {
+        const char* what;
+        std::string pattern, output;
+        int status;
+        bool onStdout;
+        std::string message;
+    };
+    test::TempDir dir;
+    test::WriteFile(dir / "game.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩 △３四歩 ▲２二角成")));
+    test::WriteFile(dir / "notes.txt", "no game here\n");
+    const Case cases[] = {
+        {"one game", dir / "*.ki2", dir / "a.mix", 0, true, "1件変換しました。"},
+        {"a file without a game", dir / "*.txt", dir / "b.mix", 0, true, "0件変換しました。"},
+        {"no matching file", dir / "*.none", dir / "c.mix", 1, false, "変換対象ファイルが存在しません。"},
+        {"empty pattern", "", dir / "d.mix", 1, false, "KI2ファイル名を指定してください。"},
+        {"output name too short", dir / "*.ki2", "a.mi", 1, false, "組盤形式ファイル名が異常です。"},
+        {"output folder missing", dir / "*.ki2", dir / "none/e.mix", 1, false, dir / "none/e.mix" + "が作成出来ません。"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli({"convert", c.pattern, c.output});
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(c.onStdout ? run.out : run.err, c.message + "\n") << c.what;
+        EXPECT_EQ(c.onStdout ? run.err : run.out, "") << c.what;
+    }
+    EXPECT_EQ(test::ReadFile(dir / "a.mix").size(), 80u);
+    EXPECT_EQ(test::ReadFile(dir / "a.mKF").size(), 512u);
+}
+
+TEST(CliConvert, AnExpandedPatternIsRefusedAndNothingIsWritten) {
+    test::TempDir dir;
+    const std::string a = test::Sjis(Ki2("甲", "乙", "▲７六歩")), b = test::Sjis(Ki2("丙", "丁", "▲２六歩"));
+    test::WriteFile(dir / "a.ki2", a);
+    test::WriteFile(dir / "b.ki2", b);
+    // What the shell makes of: kumiban-cli convert *.ki2 out.mix (and of *.ki2 alone).
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", dir / "a.ki2", dir / "b.ki2", dir / "out.mix"},
+                                                 std::vector<std::string>{"convert", "--default-date", "2020-01-01", dir / "a.ki2", dir / "b.ki2", dir / "c.ki2"}}) {
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("quote the pattern"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.ki2", "b.ki2"}));
+    EXPECT_EQ(test::ReadFile(dir / "a.ki2"), a);
+    EXPECT_EQ(test::ReadFile(dir / "b.ki2"), b);
+}
+
+TEST(CliConvert, UsageErrorsWriteNothingAndExitTwo) {
+    test::TempDir dir;
+    test::WriteFile(dir / "g.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩")));
+    const std::string pattern = dir / "*.ki2", out = dir / "o.mix";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"--frobnicate"},
+        {"convert"},
+        {"convert", pattern},
+        {"convert", "--usi", pattern, out},
+        {"convert", "-x", pattern, out},
+        {"convert", pattern, out, "--default-date"},
+        {"convert", "--default-date", "2023-02-29", pattern, out},
+        {"convert", "--default-date", "1900-02-29", pattern, out},
+        {"convert", "--default-date=2024-04-31", pattern, out},
+        {"convert", "--default-date", "2024-13-01", pattern, out},
+        {"convert", "--default-date", "2024-00-10", pattern, out},
+        {"convert", "--default-date", "0000-01-01", pattern, out},
+        {"convert", "--default-date", "2024-1-01", pattern, out},
+        {"convert", "--default-date", "2024/01/01", pattern, out},
+        {"convert", "--default-date", "20240101", pattern, out},
+        {"convert", "--default-date", "２０２４-01-01", pattern, out},
+        {"dump"},
+        {"dump", "--ki2", out},
+        {"dump", out, out},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 2) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_TRUE(run.err.starts_with("kumiban-cli: ")) << shown << "\n" << run.err;
+    }
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"g.ki2"});
+}
+
+TEST(CliConvert, HelpAndVersion) {
+    for (const char* option : {"--help", "-h"}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{option},
+                                                     std::vector<std::string>{"convert", option},
+                                                     std::vector<std::string>{"dump", "--usi", option}}) {
+            const CliRun run = RunCli(args);
+            EXPECT_EQ(run.status, 0) << option;
+            EXPECT_TRUE(run.out.starts_with("Usage:")) << run.out;
+            EXPECT_NE(run.out.find("--default-date"), std::string::npos);
+            EXPECT_NE(run.out.find("--usi"), std::string::npos);
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    const CliRun version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "kumiban-cli 1.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CliConvert, DefaultDateFillsOnlyGamesWithoutADateLine) {
+    test::TempDir dir;
+    test::WriteFile(dir / "dated.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩")));
+    test::WriteFile(dir / "undated.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩", "")));
+    struct Case {
+        const char* file;
+        std::vector<std::string> options;
+        std::array<int, 3> date;
+    };
+    const Case cases[] = {
+        {"undated.ki2", {"--default-date", "2024-02-29"}, {2024, 2, 29}},
+        {"undated.ki2", {"--default-date=0001-12-31"}, {1, 12, 31}},
+        {"dated.ki2", {"--default-date", "2024-02-29"}, {2007, 3, 21}},
+        {"dated.ki2", {}, {2007, 3, 21}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(dir / c.file);
+        args.push_back(dir / "out.mix");
+        const CliRun run = RunCli(args);
+        ASSERT_EQ(run.status, 0) << c.file << run.err;
+        EXPECT_EQ(EntryDate(test::ReadFile(dir / "out.mix")), c.date) << c.file;
+    }
+
+    // Without the option: today in Japan, on either side of a midnight that the run may cross.
+    GameState before, after;
+    SetDefaultDate(before.header, std::time(nullptr));
+    const CliRun run = RunCli({"convert", dir / "undated.ki2", dir / "out.mix"});
+    SetDefaultDate(after.header, std::time(nullptr));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::array<int, 3> got = EntryDate(test::ReadFile(dir / "out.mix"));
+    const std::array<int, 3> b{before.header.year, before.header.month, before.header.day};
+    const std::array<int, 3> a{after.header.year, after.header.month, after.header.day};
+    EXPECT_TRUE(got == b || got == a);
+}
+
+// ---- dump ----------------------------------------------------------------------------------------
+
+// Converts the bundled real games and dumps them.
+std::string DumpSamples(const test::TempDir& dir, bool usi) {
+    const CliRun convert = RunCli({"convert", test::SamplesDir() + "/ki2/real*.ki2", dir / "all.mix"});
+    EXPECT_EQ(convert.out, "28件変換しました。\n");
+    std::vector<std::string> args{"dump", dir / "all.mix"};
+    if (usi) args.insert(args.begin() + 1, "--usi");
+    const CliRun dump = RunCli(args);
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
+    return dump.out;
+}
+
+// The moves of each game in the dump, without their numbers.
+std::vector<std::vector<std::string>> DumpedMoves(const std::string& dump) {
+    std::vector<std::vector<std::string>> games;
+    for (const std::string& line : Lines(dump)) {
+        if (line.starts_with('#')) {
+            games.emplace_back();
+        } else {
+            EXPECT_FALSE(games.empty()) << "a move before the first header: " << line;
+            if (games.empty()) break;
+            EXPECT_EQ(line.size() > 4 ? line.substr(0, 3).find_first_not_of(" 0123456789") : 0, std::string::npos)
+                << line;
+            EXPECT_EQ(std::stoi(line.substr(0, 3)), static_cast<int>(games.back().size()) + 1) << line;
+            games.back().push_back(line.substr(4));
+        }
+    }
+    return games;
+}
+
+std::string SampleName(int game) {
+    char name[16];
+    std::snprintf(name, sizeof name, "real%02d", game + 1);
+    return name;
+}
+
+TEST(CliDump, UsiMovesOfTheSampleGamesAreThePlayedMoves) {
+    test::TempDir dir;
+    const std::string dump = DumpSamples(dir, true);
+    const auto games = DumpedMoves(dump);
+    const auto headers = HeaderLines(dump);
+    ASSERT_EQ(games.size(), 28u);
+    for (int game = 0; game < 28; ++game) {
+        std::ifstream in(test::SamplesDir() + "/expected/" + SampleName(game) + ".usi");
+        std::vector<std::string> played;
+        for (std::string line; std::getline(in, line) && played.size() < 256;)
+            if (!line.empty()) played.push_back(line);
+        EXPECT_EQ(games[game], played) << SampleName(game);
+        EXPECT_NE(headers[game].find(" moves=" + std::to_string(played.size()) + " "), std::string::npos)
+            << headers[game];
+    }
+    EXPECT_EQ(headers[0], "#1 date=1950-05-16 result=second-won moves=232 first=\"板谷四郎八段\" second=\"大山康晴八段\"");
+}
+
+// A KI2 move as the record writes it, reduced to what the dump must agree with: no source, no 打
+// (records write it only where a piece on the board could also go there), no modifier, no padding.
+std::string Plain(std::string move) {
+    const auto erase = [&](std::string_view what, std::string_view with = "") {
+        for (std::size_t at; (at = move.find(what)) != std::string::npos;) move.replace(at, what.size(), with);
+    };
+    if (const std::size_t paren = move.find('('); paren != std::string::npos) move.erase(paren);
+    for (std::string_view mark : {"打", "右", "左", "上", "引", "寄", "直", "行", "入", "　", " "}) erase(mark);
+    erase("竜", "龍");
+    erase("王", "玉");
+    return move;
+}
+
+// The move texts of a record in UTF-8: every ▲ or △ starts one.
+std::vector<std::string> RecordMoves(const std::string& path) {
+    std::vector<std::string> moves;
+    for (const std::string& line : Lines(test::ReadFile(path))) {
+        if (!line.starts_with("▲") && !line.starts_with("△")) continue;
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t next = std::min(line.find("▲", at + 3), line.find("△", at + 3));
+            moves.push_back(line.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            at = next == std::string::npos ? line.size() : next;
+        }
+    }
+    return moves;
+}
+
+TEST(CliDump, Ki2MovesOfTheSampleGamesAreTheRecordedMoves) {
+    test::TempDir dir;
+    const auto games = DumpedMoves(DumpSamples(dir, false));
+    ASSERT_EQ(games.size(), 28u);
+    for (int game = 0; game < 28; ++game) {
+        const auto recorded = RecordMoves(test::SamplesDir() + "/ki2-utf8/" + SampleName(game) + ".ki2");
+        ASSERT_EQ(games[game].size(), std::min<std::size_t>(recorded.size(), 256)) << SampleName(game);
+        for (std::size_t i = 0; i < games[game].size(); ++i)
+            ASSERT_EQ(Plain(games[game][i]), Plain(recorded[i])) << SampleName(game) << " move " << i + 1;
+    }
+}
+
+// A game list file and its move file built byte by byte.
+struct RawGame {
+    std::string entry;             // 40 bytes
+    std::vector<uint8_t> moves;    // destination and source bytes, in slot order
+};
+
+constexpr uint8_t Sq(int file, int rank) { return static_cast<uint8_t>((rank - 1) * 9 + file); }
+
+std::string Entry(std::string_view first, std::string_view second) {
+    std::string e(40, '\0');
+    e.replace(0, first.size(), first);
+    e.replace(14, second.size(), second);
+    e[28] = static_cast<char>(0xE8), e[29] = 0x07;  // 2024
+    e[30] = 5, e[32] = 6, e[34] = 1;
+    return e;
+}
+
+void WriteRaw(const std::string& listPath, const std::vector<RawGame>& games) {
+    std::string list(40, '\0'), blocks;
+    list[0] = static_cast<char>(games.size());
+    for (const RawGame& g : games) {
+        list += g.entry;
+        std::string block(512, '\0');
+        std::copy(g.moves.begin(), g.moves.end(), block.begin());
+        blocks += block;
+    }
+    test::WriteFile(listPath, list);
+    test::WriteFile(listPath.substr(0, listPath.size() - 2) + "KF", blocks);
+}
+
+TEST(CliDump, Ki2FormOfRecapturesDropsPromotionsAndPromotedPieces) {
+    test::TempDir dir;
+    const std::vector<uint8_t> moves = {
+        Sq(7, 6), Sq(7, 7),   Sq(3, 4), Sq(3, 3),   Sq(2, 2) + 128, Sq(8, 8), Sq(2, 2), Sq(3, 1),
+        Sq(5, 5), 128 + 6,    Sq(3, 3), 128 + 6,    Sq(3, 3) + 128, Sq(5, 5), Sq(8, 4), Sq(8, 3),
+        Sq(2, 2), Sq(3, 3),   Sq(8, 5), Sq(8, 4),   Sq(2, 3), Sq(2, 2),       Sq(8, 6), Sq(8, 5),
+        Sq(2, 2), 128 + 1,    Sq(8, 7) + 128, Sq(8, 6), Sq(2, 1) + 128, Sq(2, 2), Sq(7, 8), Sq(8, 7),
+        Sq(7, 8), Sq(6, 9),   Sq(8, 7) + 128, Sq(8, 2), Sq(7, 7), Sq(8, 9),   Sq(7, 7), Sq(8, 7),
+        Sq(7, 7), Sq(7, 8),   Sq(2, 5), 128 + 3,    Sq(1, 6), Sq(1, 7),       Sq(3, 7) + 128, Sq(2, 5),
+        Sq(3, 8), Sq(3, 9),   Sq(3, 8), Sq(3, 7),   Sq(3, 8), Sq(2, 8),
+    };
+    WriteRaw(dir / "k.mix", {{Entry("A", "B"), moves}});
+    const CliRun run = RunCli({"dump", dir / "k.mix"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> expected = {
+        "#1 date=2024-05-06 result=first-won moves=27 first=\"A\" second=\"B\"",
+        "  1 ▲７六歩(77)", "  2 △３四歩(33)", "  3 ▲２二角成(88)", "  4 △同　銀(31)", "  5 ▲５五角打",
+        "  6 △３三角打", "  7 ▲同　角成(55)", "  8 △８四歩(83)", "  9 ▲２二馬(33)", " 10 △８五歩(84)",
+        " 11 ▲２三馬(22)", " 12 △８六歩(85)", " 13 ▲２二歩打", " 14 △８七歩成(86)", " 15 ▲２一歩成(22)",
+        " 16 △７八と(87)", " 17 ▲同　金(69)", " 18 △８七飛成(82)", " 19 ▲７七桂(89)", " 20 △同　龍(87)",
+        " 21 ▲同　金(78)", " 22 △２五桂打", " 23 ▲１六歩(17)", " 24 △３七桂成(25)", " 25 ▲３八銀(39)",
+        " 26 △同成桂(37)", " 27 ▲同　飛(28)",
+    };
+    EXPECT_EQ(Lines(run.out), expected);
+}
+
+TEST(CliDump, CodesThatCannotBePlayedAreShownAndTheGameGoesOn) {
+    test::TempDir dir;
+    const std::vector<uint8_t> moves = {
+        Sq(7, 6), Sq(7, 7),  // ▲７六歩(77)
+        0x80, Sq(3, 3),      // destination square 0, promoting
+        82, Sq(3, 3),        // destination square 82
+        Sq(5, 5), 0,         // source square 0
+        Sq(3, 4), 127,       // source square 127
+        Sq(5, 5), Sq(5, 5),  // empty source
+        Sq(2, 6), Sq(2, 7),  // ▲２六歩 (well formed)
+        Sq(5, 5), 128,       // drop kind 0
+        Sq(5, 5), 136,       // drop kind 8
+        Sq(5, 5) + 128, 134, // promoting drop
+        Sq(7, 5), Sq(7, 6),  // ▲７五歩(76)
+        Sq(7, 4), Sq(7, 5),  // the second player moving the first player's pawn
+        Sq(7, 4), Sq(7, 5),  // ▲７四歩(75), not 同 after the code that could not be played
+        Sq(7, 5), 0xFF,      // a source byte of all ones: drop kind 127
+        Sq(7, 4), Sq(2, 8),  // ▲７四飛(28): a corrupt move onto its own pawn is played, but not as 同
+        0, 0xAA,             // end marker; what follows is not read
+        Sq(1, 1), Sq(1, 1),
+    };
+    WriteRaw(dir / "bad.mix", {{Entry("A", "B"), moves}});
+    const std::vector<std::string> ki2 = {
+        "#1 date=2024-05-06 result=first-won moves=15 first=\"A\" second=\"B\"",
+        "  1 ▲７六歩(77)", "  2 △invalid[80,15]", "  3 ▲invalid[52,15]", "  4 △invalid[29,00]",
+        "  5 ▲invalid[1E,7F]", "  6 △invalid[29,29]", "  7 ▲２六歩(27)", "  8 △invalid[29,80]",
+        "  9 ▲invalid[29,88]", " 10 △invalid[A9,86]", " 11 ▲７五歩(76)", " 12 △invalid[22,2B]",
+        " 13 ▲７四歩(75)", " 14 △invalid[2B,FF]", " 15 ▲７四飛(28)",
+    };
+    const CliRun run = RunCli({"dump", dir / "bad.mix"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), ki2);
+
+    const CliRun usi = RunCli({"dump", "--usi", dir / "bad.mix"});
+    ASSERT_EQ(usi.status, 0) << usi.err;
+    const std::vector<std::string> lines = Lines(usi.out);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[1], "  1 7g7f");
+    EXPECT_EQ(lines[2], "  2 invalid[80,15]");
+    EXPECT_EQ(lines[13], " 13 7e7d");
+    EXPECT_EQ(lines[15], " 15 2h7d");
+}
+
+TEST(CliDump, NamesEndAtTheirNulAndBytesThatDoNotDecodeAreReplaced) {
+    test::TempDir dir;
+    // Converted, so that the second game's name holders keep the tails of the first game's names.
+    test::WriteFile(dir / "1.ki2", test::Sjis(Ki2("あいうえおか", "長い名前の人", "▲７六歩")));
+    test::WriteFile(dir / "2.ki2", test::Sjis(Ki2("短い", "x", "▲７六歩")));
+    std::string undecodable = test::Sjis(Ki2("@", "乙", "▲７六歩"));
+    undecodable.replace(undecodable.find('@'), 1, "\x85\x40" "ab\xEB\x40");  // no CP932 characters
+    test::WriteFile(dir / "3.ki2", undecodable);
+    const CliRun convert = RunCli({"convert", dir / "*.ki2", dir / "n.mix"});
+    ASSERT_EQ(convert.status, 0) << convert.err;
+    const std::string list = test::ReadFile(dir / "n.mix");
+    ASSERT_EQ(list.substr(80, 8), test::Sjis("短い") + '\0' + test::Sjis("うえ").substr(1)) << "fixture: tail kept";
+
+    const CliRun run = RunCli({"dump", dir / "n.mix"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto headers = HeaderLines(run.out);
+    ASSERT_EQ(headers.size(), 3u);
+    EXPECT_NE(headers[0].find("first=\"あいうえおか\" second=\"長い名前の人\""), std::string::npos) << headers[0];
+    EXPECT_NE(headers[1].find("first=\"短い\" second=\"x\""), std::string::npos) << headers[1];
+    EXPECT_NE(headers[2].find("first=\"\uFFFD@ab\uFFFD@\" second=\"乙\""), std::string::npos) << headers[2];
+
+    // Bytes no converter writes: a lead byte cut off by the field's end, control characters, quotes.
+    WriteRaw(dir / "raw.mix", {{Entry("ABCDEFGHIJK\x82", "a\tb\"c\\"), {Sq(7, 6), Sq(7, 7)}}});
+    const CliRun raw = RunCli({"dump", dir / "raw.mix"});
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    EXPECT_NE(raw.out.find("first=\"ABCDEFGHIJK\uFFFD\" second=\"a\uFFFDb\\\"c\\\\\""), std::string::npos) << raw.out;
+}
+
+TEST(CliDump, FilesThatDoNotFitTogetherAreRefused) {
+    struct Case {
+        const char* what;
+        std::string list;
+        std::size_t moveBytes;  // npos: no move file
+        const char* message;
+    };
+    const auto header = [](int32_t count, std::size_t entries) {
+        std::string list(40 + 40 * entries, '\0');
+        for (int i = 0; i < 4; ++i) list[i] = static_cast<char>(static_cast<uint32_t>(count) >> (8 * i));
+        return list;
+    };
+    const Case cases[] = {
+        {"shorter than its header", std::string(39, '\0'), 0, "holds 39 bytes, less than its 40-byte header"},
+        {"empty", "", 0, "holds 0 bytes, less than its 40-byte header"},
+        {"negative count", header(-1, 0), 0, "negative count of games (-1)"},
+        {"fewer entries than counted", header(2, 1), 1024, "holds 80 bytes, but its count of 2 games needs 120 bytes"},
+        {"more entries than counted", header(1, 2), 1024, "holds 120 bytes, but its count of 1 games needs 80 bytes"},
+        {"a partial entry", header(1, 1) + "x", 512, "holds 81 bytes"},
+        {"short move file", header(2, 2), 1023, "the move file holds 1023 bytes, but 2 games need 1024 bytes"},
+        {"missing move file", header(1, 1), std::string::npos, "cannot read the move file"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        test::WriteFile(dir / "g.mix", c.list);
+        if (c.moveBytes != std::string::npos) test::WriteFile(dir / "g.mKF", std::string(c.moveBytes, '\0'));
+        const CliRun run = RunCli({"dump", dir / "g.mix"});
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+    }
+
+    test::TempDir dir;
+    const CliRun missing = RunCli({"dump", dir / "none.mix"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read the game list file"), std::string::npos) << missing.err;
+    fs::create_directory(dir / "folder.mix");
+    const CliRun folder = RunCli({"dump", dir / "folder.mix"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("not a regular file"), std::string::npos) << folder.err;
+}
+
+}  // namespace
+}  // namespace kumiban
