@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,8 @@ convert  Reads every KI2 file (Shift-JIS) that PATTERN names and writes the game
          same path with its last two bytes replaced by "KF": NAME.mKF). PATTERN is a path whose last
          component may hold * and ?; quote it, so that the shell does not expand it:
              kumiban-cli convert 'games/*.ki2' games.mix
+         More than two paths, or an OUTPUT that is an existing .ki2 file, is what an unquoted
+         pattern turns into: convert then writes nothing and exits 2.
          A game without a date line gets today's date in Japan, or the date of --default-date.
          The run's message goes to standard output after a conversion (also of 0 games), to
          standard error otherwise.
@@ -127,6 +130,15 @@ Parsed ParseArgs(const Args& args, bool isConvert) {
     return p;
 }
 
+// Two KI2 files left by an expanded pattern look like PATTERN OUTPUT: the second must not be overwritten.
+bool IsExistingKi2File(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ext(path.substr(path.size() - 4));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct stat st {};
+    return ext == ".ki2" && stat(std::string(path).c_str(), &st) == 0;
+}
+
 int Convert(const Args& args) {
     const Parsed p = ParseArgs(args, true);
     if (!p.error.empty()) return UsageError("convert: " + p.error);
@@ -136,11 +148,16 @@ int Convert(const Args& args) {
                           " paths; quote the pattern so that the shell does not expand it, as in\n"
                           "  kumiban-cli convert 'games/*.ki2' games.mix\nNothing was written.");
     if (p.positional.size() < 2) return UsageError("convert needs a PATTERN and an OUTPUT");
+    if (IsExistingKi2File(p.positional[1]))
+        return UsageError("convert: the OUTPUT " + std::string(p.positional[1]) +
+                          " is a KI2 file and would be overwritten; quote the pattern if the shell expanded it, as in\n"
+                          "  kumiban-cli convert 'games/*.ki2' games.mix\nNothing was written.");
 
     kumiban::GameState state;
     if (p.date) {
         const std::optional<Date> d = ParseDate(*p.date);
-        if (!d) return UsageError("convert: '" + std::string(*p.date) + "' is not a calendar date of the form YYYY-MM-DD");
+        if (!d)
+            return UsageError("convert: '" + std::string(*p.date) + "' is not a calendar date of the form YYYY-MM-DD");
         state.header.year = d->year;
         state.header.month = d->month;
         state.header.day = d->day;
@@ -193,7 +210,8 @@ int Dump(const Args& args) {
     };
     if (listPath.size() < 2) return fail(listPath + ": no move file can be named after it (too short)");
     std::string list, moves, error;
-    if (!ReadRegularFile(listPath, list, error)) return fail("cannot read the game list file " + listPath + ": " + error);
+    if (!ReadRegularFile(listPath, list, error))
+        return fail("cannot read the game list file " + listPath + ": " + error);
     const std::string movePath = kumiban::MoveFilePath(listPath);
     if (!ReadRegularFile(movePath, moves, error)) return fail("cannot read the move file " + movePath + ": " + error);
 

@@ -101,7 +101,8 @@ TEST(CliConvert, EachOutcomeHasItsStreamAndExitCode) {
         {"no matching file", dir / "*.none", dir / "c.mix", 1, false, "変換対象ファイルが存在しません。"},
         {"empty pattern", "", dir / "d.mix", 1, false, "KI2ファイル名を指定してください。"},
         {"output name too short", dir / "*.ki2", "a.mi", 1, false, "組盤形式ファイル名が異常です。"},
-        {"output folder missing", dir / "*.ki2", dir / "none/e.mix", 1, false, dir / "none/e.mix" + "が作成出来ません。"},
+        {"output folder missing", dir / "*.ki2", dir / "none/e.mix", 1, false,
+         dir / "none/e.mix" + "が作成出来ません。"},
     };
     for (const Case& c : cases) {
         const CliRun run = RunCli({"convert", c.pattern, c.output});
@@ -118,17 +119,25 @@ TEST(CliConvert, AnExpandedPatternIsRefusedAndNothingIsWritten) {
     const std::string a = test::Sjis(Ki2("甲", "乙", "▲７六歩")), b = test::Sjis(Ki2("丙", "丁", "▲２六歩"));
     test::WriteFile(dir / "a.ki2", a);
     test::WriteFile(dir / "b.ki2", b);
-    // What the shell makes of: kumiban-cli convert *.ki2 out.mix (and of *.ki2 alone).
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", dir / "a.ki2", dir / "b.ki2", dir / "out.mix"},
-                                                 std::vector<std::string>{"convert", "--default-date", "2020-01-01", dir / "a.ki2", dir / "b.ki2", dir / "c.ki2"}}) {
+    // What the shell makes of an unquoted *.ki2: with an output path, and without one (a.ki2 b.ki2 looks like
+    // PATTERN OUTPUT).
+    const std::vector<std::vector<std::string>> expanded = {
+        {"convert", dir / "a.ki2", dir / "b.ki2", dir / "out.mix"},
+        {"convert", "--default-date", "2020-01-01", dir / "a.ki2", dir / "b.ki2", dir / "c.mix"},
+        {"convert", dir / "a.ki2", dir / "b.ki2"},
+        {"convert", dir / "a.ki2", dir / "B.KI2"},
+    };
+    test::WriteFile(dir / "B.KI2", b);
+    for (const auto& args : expanded) {
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("quote the pattern"), std::string::npos) << run.err;
     }
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.ki2", "b.ki2"}));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"B.KI2", "a.ki2", "b.ki2"}));
     EXPECT_EQ(test::ReadFile(dir / "a.ki2"), a);
     EXPECT_EQ(test::ReadFile(dir / "b.ki2"), b);
+    EXPECT_EQ(test::ReadFile(dir / "B.KI2"), b);
 }
 
 TEST(CliConvert, UsageErrorsWriteNothingAndExitTwo) {
