@@ -19,7 +19,6 @@
 
 namespace {
 
-using namespace std::string_view_literals;
 using Args = std::vector<std::string_view>;
 
 constexpr std::string_view kVersion = "kumiban-cli 1.0\n";
@@ -45,11 +44,13 @@ dump     Prints the games of GAMELIST and its move file. Each game is one header
          (R is none, first-won, second-won, or the stored number; names are shown as UTF-8, with
          U+FFFD for bytes that do not decode and for control characters, and " and \ escaped by
          a backslash), followed by one line per stored move: its number, right-aligned in three
-         columns, a space and the move, replayed from the initial position:
+         columns, a space and the move, replayed from the initial position, for example
                1 ▲７六歩(77)
-               2 △同　歩(34)
-               3 ▲５五角打
-               4 △２三歩成(24)
+              24 △同　歩(34)
+              57 ▲５五角打
+              81 ▲２三歩成(24)
+         Promoted pieces go by their names (と 成香 成桂 成銀 馬 龍); 不成 marks a move that could
+         have promoted and did not; 同 a move to the previous move's destination.
          With --usi the moves are written in USI notation (7g7f, B*5e, 2c2b+). A move code that
          cannot be played (a square number outside 1..81, an empty source or one holding the other
          side's piece, a drop kind outside 1..7, a promoting drop) is written invalid[XX,YY] with its
