@@ -1,0 +1,472 @@
+// The dialog on real widgets: settings in a temporary configuration folder, real conversion runs on KI2
+// files in a temporary folder, message boxes and file dialogs answered as a user would.
+#include <iconv.h>
+
+#include <functional>
+#include <optional>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/about_dlg.h"
+#include "app/kumiban_app.h"
+#include "app/kumiban_dlg.h"
+
+namespace {
+
+QByteArray Sjis(const QString& text) {
+    QByteArray utf8 = text.toUtf8(), out(utf8.size() * 2 + 4, '\0');
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    char *in = utf8.data(), *o = out.data();
+    size_t inLeft = utf8.size(), outLeft = out.size();
+    const bool ok = cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1);
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    if (!ok) qFatal("no Shift-JIS form");
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+int Le16(const QByteArray& bytes, int at) {
+    return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
+}
+
+// A game without a date line, so that its entry shows the date the state held before it.
+const QString kDatelessGame = QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩\nまで2手で先手の勝ち\n");
+
+template <class W>
+W* Child(QWidget& parent, const char* id) {
+    W* child = parent.findChild<W*>(QLatin1String(id));
+    if (!child) qFatal("no control %s", id);
+    return child;
+}
+
+struct Box {
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+};
+
+}  // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+public:
+    explicit DialogTest(QString configHome) : configHome_(std::move(configHome)) {}
+
+private:
+    const QString configHome_;
+    QTemporaryDir work_;
+    QList<Box> boxes_;
+    QTimer boxCloser_;
+    QList<QTimer*> watchers_;
+
+    QString Work(const QString& name) const { return work_.filePath(name); }
+    QString Expand(QString text) const { return text.replace(QLatin1String("{dir}"), work_.path()); }
+    void CopySample(const char* name) {
+        QVERIFY(QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/%1").arg(QLatin1String(name)), Work(name)));
+    }
+    static QString Entry(const char* key) { return QSettings().value(QStringLiteral("File/") + QString::fromUtf8(key)).toString(); }
+    static bool HasEntry(const char* key) { return QSettings().contains(QStringLiteral("File/") + QString::fromUtf8(key)); }
+
+    // Calls handle once with the first visible widget of type W; the handler must close it.
+    template <class W>
+    void WhenShown(std::function<void(W*)> handle) {
+        auto* timer = new QTimer(this);
+        watchers_.append(timer);
+        connect(timer, &QTimer::timeout, this, [timer, handle] {
+            W* found = qobject_cast<W*>(QApplication::activePopupWidget());
+            if (!found) found = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!found || !found->isVisible()) return;
+            timer->stop();
+            handle(found);
+        });
+        timer->start(5);
+    }
+
+    static void Press(QWidget& dialog, const char* id) { Child<QPushButton>(dialog, id)->click(); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(work_.isValid());
+        // Every message box is answered with OK, after its texts and the focus it leaves are noted.
+        connect(&boxCloser_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            boxes_.append({box->windowTitle(), box->text(), box->standardButtons()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        boxCloser_.start(5);
+    }
+
+    void init() {
+        QSettings().clear();
+        boxes_.clear();
+        for (const QString& name : QDir(work_.path()).entryList(QDir::Files)) QFile::remove(Work(name));
+    }
+
+    void cleanup() {
+        qDeleteAll(watchers_);
+        watchers_.clear();
+    }
+
+    void FirstStartIsEmptyAndNextStartShowsStoredPaths() {
+        CopySample("real01.ki2");
+        const QString pattern = Work("*.ki2"), output = Work("games.mix");
+        auto* app = static_cast<CKumibanApp*>(QCoreApplication::instance());
+        QCoreApplication::setOrganizationName(QString());  // start-up must set it
+
+        QStringList firstFields, nextFields;
+        WhenShown<CKumibanDlg>([&](CKumibanDlg* dlg) {
+            firstFields = {Child<QLineEdit>(*dlg, "1000")->text(), Child<QLineEdit>(*dlg, "1002")->text()};
+            Child<QLineEdit>(*dlg, "1000")->setText(pattern);
+            Child<QLineEdit>(*dlg, "1002")->setText(output);
+            Press(*dlg, "1");
+            Press(*dlg, "2");
+        });
+        QCOMPARE(app->InitInstance(), false);
+        QCOMPARE(firstFields, QStringList({QString(), QString()}));
+        QCOMPARE(boxes_.size(), 1);
+        QCOMPARE(boxes_[0].text, QStringLiteral("1件変換しました。"));
+
+        WhenShown<CKumibanDlg>([&](CKumibanDlg* dlg) {
+            nextFields = {Child<QLineEdit>(*dlg, "1000")->text(), Child<QLineEdit>(*dlg, "1002")->text()};
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QCOMPARE(app->InitInstance(), false);
+        QCOMPARE(nextFields, QStringList({pattern, output}));
+
+        // The native INI file under the organisation and the executable's name.
+        const QString file = configHome_ + QStringLiteral("/朔舎/") +
+                             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                             QStringLiteral(".conf");
+        QSettings stored(file, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("File/KI2")).toString(), pattern);
+        QCOMPARE(stored.value(QStringLiteral("File/組盤")).toString(), output);
+    }
+
+    void ConvertPressStoresPathsAndShowsTheRunsMessage_data() {
+        QTest::addColumn<QString>("ki2");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty KI2 path") << "" << "{dir}/games.mix" << "KI2ファイル名を指定してください。";
+        QTest::newRow("output name too short") << "{dir}/*.ki2" << "a.mi" << "組盤形式ファイル名が異常です。";
+        QTest::newRow("output folder missing")
+            << "{dir}/*.ki2" << "{dir}/none/games.mix" << "{dir}/none/games.mixが作成出来ません。";
+        QTest::newRow("nothing matches") << "{dir}/*.kif" << "{dir}/games.mix" << "変換対象ファイルが存在しません。";
+        QTest::newRow("two games") << "{dir}/real*.ki2" << "{dir}/games.mix" << "2件変換しました。";
+    }
+
+    void ConvertPressStoresPathsAndShowsTheRunsMessage() {
+        QFETCH(QString, ki2);
+        QFETCH(QString, output);
+        QFETCH(QString, message);
+        CopySample("real01.ki2");
+        CopySample("real02.ki2");
+        CKumibanDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Child<QLineEdit>(dlg, "1000")->setText(Expand(ki2));
+        Child<QLineEdit>(dlg, "1002")->setText(Expand(output));
+        Press(dlg, "1");
+
+        QCOMPARE(boxes_.size(), 1);
+        QCOMPARE(boxes_[0].title, QCoreApplication::applicationName());
+        QCOMPARE(boxes_[0].text, Expand(message));
+        QCOMPARE(boxes_[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(HasEntry("KI2") && HasEntry("組盤"));
+        QCOMPARE(Entry("KI2"), Expand(ki2));
+        QCOMPARE(Entry("組盤"), Expand(output));
+        if (message.endsWith(QStringLiteral("件変換しました。"))) {
+            const QByteArray list = ReadAll(Work("games.mix"));
+            QCOMPARE(list.size(), 40 + 2 * 40);
+            QCOMPARE(Le16(list, 0), 2);
+            QCOMPARE(ReadAll(Work("games.mKF")).size(), 2 * 512);
+        }
+    }
+
+    void EnterInAFieldStartsARun_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return in the KI2 field") << "1000" << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter in the output field") << "1002" << int(Qt::Key_Enter);
+    }
+
+    void EnterInAFieldStartsARun() {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        CopySample("real01.ki2");
+        CKumibanDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Child<QLineEdit>(dlg, "1000")->setText(Work("*.ki2"));
+        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        auto* edit = Child<QLineEdit>(dlg, field.toLatin1().constData());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+        QCOMPARE(boxes_.size(), 1);
+        QCOMPARE(boxes_[0].text, QStringLiteral("1件変換しました。"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(ReadAll(Work("games.mKF")).size(), 512);
+    }
+
+    void OverlongFieldWarnsAndStopsEverything_data() {
+        QTest::addColumn<QString>("browse");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("otherBrowse");
+        QTest::addColumn<QString>("otherEntry");
+        QTest::newRow("KI2 field") << "1001" << "1000" << "KI2" << "1003" << "組盤";
+        QTest::newRow("output field") << "1003" << "1002" << "組盤" << "1001" << "KI2";
+    }
+
+    void OverlongFieldWarnsAndStopsEverything() {
+        QFETCH(QString, browse);
+        QFETCH(QString, field);
+        QFETCH(QString, entry);
+        QFETCH(QString, otherBrowse);
+        QFETCH(QString, otherEntry);
+        CopySample("real01.ki2");
+        const QString longPath = QLatin1Char('/') + QString(299, QLatin1Char('a'));
+        int chooserCalls = 0;
+        CKumibanDlg dlg;
+        dlg.SetFileChooser([&](QWidget*, const FileRequest&) { return ++chooserCalls, longPath; });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Child<QLineEdit>(dlg, "1000")->setText(Work("*.ki2"));
+        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+
+        Press(dlg, browse.toLatin1().constData());
+        auto* edit = Child<QLineEdit>(dlg, field.toLatin1().constData());
+        QCOMPARE(edit->text(), longPath);  // shown whole
+        QCOMPARE(Entry(entry.toUtf8().constData()), longPath);
+
+        // Typing adds nothing to the long text, but it can be shortened.
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_X);
+        QCOMPARE(edit->text().size(), 300);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text().size(), 299);
+
+        Child<QLineEdit>(dlg, "1000" == field ? "1002" : "1000")->setFocus();
+        Press(dlg, "1");
+        Press(dlg, otherBrowse.toLatin1().constData());
+        QCOMPARE(boxes_.size(), 2);
+        for (const Box& box : boxes_) QCOMPARE(box.text, QStringLiteral("255 文字以内で入力してください。"));
+        QCOMPARE(dlg.focusWidget(), edit);  // the field the window gives the focus to
+        QCOMPARE(chooserCalls, 1);
+        QVERIFY(!HasEntry(otherEntry.toUtf8().constData()));
+        QVERIFY(!QFile::exists(Work("games.mix")));
+
+        // Once the text is replaced, typing stops at 255 characters again.
+        edit->selectAll();
+        QTest::keyClicks(edit, QString(300, QLatin1Char('b')));
+        QCOMPARE(edit->text(), QString(255, QLatin1Char('b')));
+    }
+
+    void BrowseTakesAConfirmedFileAndACancelChangesNothing_data() {
+        QTest::addColumn<QString>("browse");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("chosen");  // empty: cancelled
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<bool>("saving");
+        const QStringList ki2Filters = {"KI2 FILES (*.ki2)", "TEXT FILES (*.txt)", "All FILES (*)"};
+        const QStringList outputFilters = {"組盤 FILES (*.mix)", "All FILES (*)"};
+        QTest::newRow("KI2 cancelled") << "1001" << "1000" << "" << "SET KI2 FILE NAME" << ki2Filters << false;
+        QTest::newRow("KI2 confirmed") << "1001" << "1000" << "{dir}/real01.ki2" << "SET KI2 FILE NAME" << ki2Filters
+                                       << false;
+        QTest::newRow("output cancelled") << "1003" << "1002" << "" << "SET 組盤 FILE NAME" << outputFilters << true;
+        QTest::newRow("output confirmed") << "1003" << "1002" << "{dir}/new.mix" << "SET 組盤 FILE NAME"
+                                          << outputFilters << true;
+    }
+
+    void BrowseTakesAConfirmedFileAndACancelChangesNothing() {
+        QFETCH(QString, browse);
+        QFETCH(QString, field);
+        QFETCH(QString, chosen);
+        QFETCH(QString, title);
+        QFETCH(QStringList, filters);
+        QFETCH(bool, saving);
+        chosen = Expand(chosen);
+        CopySample("real01.ki2");
+        WriteAll(Work("typed.ki2"), "");
+        const QString stored[] = {Work("old.ki2"), Work("old.mix")};
+        QSettings().setValue(QStringLiteral("File/KI2"), stored[0]);
+        QSettings().setValue(QStringLiteral("File/組盤"), stored[1]);
+        CKumibanDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* edit = Child<QLineEdit>(dlg, field.toLatin1().constData());
+        const QString typed = Work(saving ? "typed.mix" : "typed.ki2");
+        edit->setText(typed);  // not yet stored: the dialog starts on it all the same
+
+        // What the file dialog showed, noted before it is answered so that a failing check cannot leave it open.
+        struct Shown {
+            QString title, suffix, initial;
+            QStringList filters;
+            QFileDialog::AcceptMode accept;
+            QFileDialog::FileMode files;
+        };
+        std::optional<Shown> shown;
+        WhenShown<QFileDialog>([&](QFileDialog* fd) {
+            shown = Shown{fd->windowTitle(), fd->defaultSuffix(), fd->selectedFiles().value(0), fd->nameFilters(),
+                          fd->acceptMode(), fd->fileMode()};
+            if (chosen.isEmpty()) return fd->reject();
+            fd->selectFile(chosen);
+            static_cast<QDialog*>(fd)->accept();  // as the dialog's own button does
+        });
+        Press(dlg, browse.toLatin1().constData());
+        QVERIFY(shown);
+        QCOMPARE(shown->title, title);
+        QCOMPARE(shown->filters, filters);
+        QCOMPARE(shown->accept, saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(shown->files, saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        QCOMPARE(shown->suffix, QString());
+        QCOMPARE(shown->initial, typed);
+
+        const QStringList fields = {Child<QLineEdit>(dlg, "1000")->text(), Child<QLineEdit>(dlg, "1002")->text()};
+        const int index = field == "1000" ? 0 : 1;
+        QStringList expectedFields = {stored[0], stored[1]}, expectedEntries = expectedFields;
+        expectedFields[index] = chosen.isEmpty() ? typed : chosen;
+        if (!chosen.isEmpty()) expectedEntries[index] = chosen;
+        QCOMPARE(fields, expectedFields);
+        QCOMPARE(QStringList({Entry("KI2"), Entry("組盤")}), expectedEntries);
+        QVERIFY(boxes_.isEmpty());
+    }
+
+    void DefaultDateIsTodayInJapan_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QByteArray>("firstName");
+        const QByteArray name = Sjis(QStringLiteral("甲")) + QByteArray(10, '\0');
+        QTest::newRow("15:30 UTC, 31 December") << QDateTime({2026, 12, 31}, {15, 30}, Qt::UTC) << QDate(2027, 1, 1)
+                                                 << name;
+        QTest::newRow("14:59:59 UTC, 31 December")
+            << QDateTime({2026, 12, 31}, {14, 59, 59}, Qt::UTC) << QDate(2026, 12, 31) << name;
+    }
+
+    void DefaultDateIsTodayInJapan() {
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, date);
+        QFETCH(QByteArray, firstName);
+        WriteAll(Work("dateless.ki2"), Sjis(kDatelessGame));
+        CKumibanDlg dlg([&] { return std::time_t(now.toSecsSinceEpoch()); });
+        Child<QLineEdit>(dlg, "1000")->setText(Work("dateless.ki2"));
+        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        Press(dlg, "1");
+
+        const QByteArray entry = ReadAll(Work("games.mix")).mid(40);
+        QCOMPARE(entry.size(), 40);
+        QCOMPARE(QDate(Le16(entry, 28), Le16(entry, 30), Le16(entry, 32)), date);
+        QCOMPARE(entry.left(12), firstName);  // the name holders start zeroed
+    }
+
+    void TwoRunsCarryTheGameState() {
+        CopySample("real01.ki2");
+        WriteAll(Work("dateless.txt"), Sjis(kDatelessGame));
+        CKumibanDlg dlg;
+        auto run = [&](const QString& pattern) {
+            Child<QLineEdit>(dlg, "1000")->setText(Work(pattern));
+            Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+            Press(dlg, "1");
+            return std::pair{ReadAll(Work("games.mix")).mid(40), ReadAll(Work("games.mKF"))};
+        };
+        const auto [first, firstMoves] = run("real01.ki2");
+        const auto [second, secondMoves] = run("dateless.txt");
+        QCOMPARE(boxes_.size(), 2);
+        QCOMPARE(boxes_[1].text, QStringLiteral("1件変換しました。"));
+
+        // The second file has no date: the first file's stays. Its shorter names leave the bytes behind
+        // their NUL as the first file left them.
+        QCOMPARE(QDate(Le16(second, 28), Le16(second, 30), Le16(second, 32)), QDate(1950, 5, 16));
+        for (int at : {0, 14}) {
+            QByteArray expected = first.mid(at, 12);
+            expected.replace(0, 3, Sjis(at == 0 ? QStringLiteral("甲") : QStringLiteral("乙")) + '\0');
+            QCOMPARE(second.mid(at, 12), expected);
+        }
+        // Each run clears the move block once: nothing of the long first game is left behind the short one.
+        QVERIFY(firstMoves.mid(16).count('\0') < 512 - 16);
+        QCOMPARE(secondMoves.mid(16), QByteArray(512 - 16, '\0'));
+    }
+
+    void AboutBoxOpensFromF1AndTheContextMenu_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("F1") << false;
+        QTest::newRow("context menu") << true;
+    }
+
+    void AboutBoxOpensFromF1AndTheContextMenu() {
+        QFETCH(bool, fromMenu);
+        CKumibanDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+
+        QStringList menuItems;
+        QString caption, version;
+        bool hasIcon = false, okIsDefault = false;
+        WhenShown<CAboutDlg>([&](CAboutDlg* about) {
+            caption = about->windowTitle();
+            for (QLabel* label : about->findChildren<QLabel*>()) {
+                if (!label->pixmap().isNull()) hasIcon = true;
+                if (!label->text().isEmpty()) version = label->text();
+            }
+            auto* ok = Child<QPushButton>(*about, "1");
+            okIsDefault = ok->isDefault() && ok->text() == QStringLiteral("OK");
+            ok->click();
+        });
+        if (fromMenu) {
+            WhenShown<QMenu>([&](QMenu* menu) {
+                for (QAction* action : menu->actions()) menuItems << action->text();
+                QTest::keyClick(menu, Qt::Key_A);  // the item's mnemonic
+            });
+            QWidget* label = dlg.findChildren<QLabel*>().value(0);
+            QContextMenuEvent rightClick(QContextMenuEvent::Mouse, {2, 2}, label->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(label, &rightClick);
+            QCOMPARE(menuItems, QStringList(QStringLiteral("バージョン情報 Kumiban(&A)...")));
+        } else {
+            QTest::keyClick(&dlg, Qt::Key_F1);
+        }
+        QTRY_COMPARE(caption, QStringLiteral("バージョン情報 Kumiban"));
+        QCOMPARE(version, QStringLiteral("Kumiban Version 1.0"));
+        QVERIFY(hasIcon);
+        QVERIFY(okIsDefault);
+        QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dlg);
+        QVERIFY(dlg.isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    CKumibanApp app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("朔舎"));
+    DialogTest test(config.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "kumiban_dlg_test.moc"
