@@ -58,8 +58,8 @@ std::size_t CharLength(std::string_view s) {
 }  // namespace
 
 InputFile::InputFile(const char* path) {
+    // Opening without blocking and checking the open file afterwards costs one path lookup, not two.
     struct stat st;
-    if (::stat(path, &st) != 0 || !IsRegular(st)) return;
     int fd;
     do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
