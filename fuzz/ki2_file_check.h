@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ inline std::string BoardFault(const GameMoves& moves) {
     return {};
 }
 
-// The reader's own loop, with the board checked after every line piece.
+// The reader's own loop over the bytes fed in small chunks, with the board checked after every line piece.
 inline std::string ReadByLines(std::string_view bytes, GameState& state, int& result) {
     Ki2Reading reading;
     LinePieces pieces;
@@ -37,7 +38,9 @@ inline std::string ReadByLines(std::string_view bytes, GameState& state, int& re
         ReadKi2Line(line, reading, state);
         if (fault.empty()) fault = BoardFault(reading.moves);
     };
-    pieces.Feed(bytes.data(), bytes.size(), onLine);
+    // Chunks of 1, 2, .. 300 bytes, so that pieces meet chunk ends at every offset.
+    for (std::size_t at = 0, size = 1; at < bytes.size(); at += size, size = size % 300 + 1)
+        pieces.Feed(bytes.data() + at, std::min(size, bytes.size() - at), onLine);
     pieces.Finish(onLine);
     result = reading.state;
     return fault;

@@ -1,0 +1,98 @@
+#pragma once
+// Runs a piece of test code in a forked child, so that it can meet real process limits, locks, signals
+// and hangs without taking the test program with it.
+#include <errno.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace kumiban::test {
+
+struct ChildEnd {
+    bool exited = false;  // by _exit, not by a signal
+    int status = 0;       // exit status, or the signal's number
+    std::string text;     // what the child's code returned
+};
+
+// Forks; the child runs body (which returns a text for the parent) and ends; SIGALRM ends it after
+// timeoutSeconds.
+template <class Body>
+ChildEnd RunInChild(Body&& body, unsigned timeoutSeconds = 30) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(timeoutSeconds);
+        const std::string text = body();
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildEnd end;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) end.text.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    end.exited = WIFEXITED(status);
+    end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    return end;
+}
+
+struct ProgramEnd {
+    int status = -1;     // exit status, or 128 + the signal that ended it
+    std::string output;  // standard output and standard error together
+};
+
+// Runs a program after setup() has run in its process (limits, signal dispositions); SIGALRM ends it
+// after timeoutSeconds.
+template <class Setup>
+ProgramEnd RunProgram(const std::vector<std::string>& args, Setup&& setup, unsigned timeoutSeconds = 30) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        setup();
+        ::alarm(timeoutSeconds);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    ProgramEnd end;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) end.output.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return end;
+}
+
+inline ProgramEnd RunProgram(const std::vector<std::string>& args) {
+    return RunProgram(args, [] {});
+}
+
+}  // namespace kumiban::test

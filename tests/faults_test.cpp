@@ -1,0 +1,243 @@
+// Real faults of the file system met by a batch run: writes that fail partway, output files that cannot
+// be created, input files that are locked, gone or replaced while the run goes on.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "convert/batch_run.h"
+#include "tests/child_process.h"
+#include "tests/support.h"
+
+namespace kumiban {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A three-move game whose first player's name is P and its number (P007).
+std::string Game(int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%03d", number);
+    return test::Sjis("開始日時：2020/01/02\n先手：") + name +
+           test::Sjis("\n後手：Q\n▲７六歩    △３四歩    ▲２六歩\nまで3手で先手の勝ち\n");
+}
+
+void WriteGames(const test::TempDir& dir, int games) {
+    fs::create_directory(dir.path() / "in");
+    for (int i = 0; i < games; ++i) test::WriteFile(dir / ("in/g" + std::to_string(1000 + i) + ".ki2"), Game(i));
+}
+
+uint32_t ListCount(const std::string& list) {
+    if (list.size() < 4) return 0;
+    const auto b = [&](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(list[i])); };
+    return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+// The four bytes of each entry's first name.
+std::vector<std::string> FirstNames(const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t at = 40; at + 40 <= list.size(); at += 40) names.push_back(list.substr(at, 4));
+    return names;
+}
+
+// Holds an exclusive flock on a file from another process until destroyed.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+            char c;
+            ::close(release_[1]);
+            n = ::read(release_[0], &c, 1);  // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(release_[0]);
+        char ok = 'n';
+        [[maybe_unused]] ssize_t n = ::read(ready[0], &ok, 1);
+        locked_ = ok == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder() {
+        ::close(release_[1]);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    bool locked_ = false;
+};
+
+// A child under a file size limit of limit bytes, SIGXFSZ ignored, so that a write past it fails with
+// EFBIG instead of ending the process.
+void LimitFileSize(rlim_t limit) {
+    const rlimit r{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+struct WriteFailureCase {
+    const char* what;
+    rlim_t limit;
+    int games;
+    const char* failingFile;  // the file the message names
+};
+
+class WriteFailure : public testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(WriteFailure, StopsNamesTheFileAndLeavesTheCountAtZero) {
+    const WriteFailureCase& c = GetParam();
+    test::TempDir dir;
+    WriteGames(dir, c.games);
+    const std::string list = dir / "out.mix", failing = dir / c.failingFile;
+
+    const test::ChildEnd run = test::RunInChild([&] {
+        LimitFileSize(c.limit);
+        GameState state;
+        const RunOutcome outcome = RunBatchConversion(dir / "in/*.ki2", list, state);
+        return std::to_string(static_cast<int>(outcome.status)) + " " + outcome.message;
+    });
+    ASSERT_TRUE(run.exited) << "signal " << run.status;
+    EXPECT_EQ(run.text, std::to_string(static_cast<int>(RunStatus::CannotWrite)) + " " + failing + "に書き込み出来ません。");
+    EXPECT_EQ(ListCount(test::ReadFile(list)), 0u);
+
+    // The command line under the same limit.
+    const test::ProgramEnd cli =
+        test::RunProgram({KUMIBAN_CLI, "convert", dir / "in/*.ki2", list}, [&] { LimitFileSize(c.limit); });
+    EXPECT_EQ(cli.status, 1) << cli.output;
+    EXPECT_NE(cli.output.find(failing + "に書き込み出来ません。"), std::string::npos) << cli.output;
+    EXPECT_EQ(ListCount(test::ReadFile(list)), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriteFailure,
+    testing::Values(WriteFailureCase{"list header cut short", 20, 3, "out.mix"},
+                    WriteFailureCase{"move file full at the end", 4096, 20, "out.mKF"},
+                    WriteFailureCase{"move file full in the middle of the run", 100000, 300, "out.mKF"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+struct CreateFailureCase {
+    const char* what;
+    const char* output;      // below the test folder
+    const char* failing;     // the path the message names
+    const char* keptList;    // what the list file holds afterwards (nullptr: it does not exist)
+};
+
+class CreateFailure : public testing::TestWithParam<CreateFailureCase> {};
+
+TEST_P(CreateFailure, NamesThePathAndTouchesNothingElse) {
+    const CreateFailureCase& c = GetParam();
+    test::TempDir dir;
+    WriteGames(dir, 2);
+    const std::string output = dir / c.output, failing = dir / c.failing, moveFile = MoveFilePath(output);
+    const std::string what = c.what;
+    if (what == "output path is a directory") fs::create_directory(output);
+    const bool lockList = what == "list file locked", lockMoves = what == "move file locked";
+    if (lockList || lockMoves) {
+        test::WriteFile(output, "old list");
+        test::WriteFile(moveFile, "old moves");
+    }
+    std::optional<LockHolder> lock;
+    if (lockList || lockMoves) {
+        lock.emplace(lockList ? output : moveFile);
+        ASSERT_TRUE(lock->locked());
+    }
+
+    GameState state;
+    const RunOutcome run = RunBatchConversion(dir / "in/*.ki2", output, state);
+    EXPECT_EQ(run.status, RunStatus::CannotCreate);
+    EXPECT_EQ(run.message, failing + "が作成出来ません。");
+    if (c.keptList) {
+        EXPECT_EQ(test::ReadFile(output), *c.keptList ? std::string(c.keptList) : std::string(40, '\0'));
+    }
+    if (lockMoves || lockList) {
+        EXPECT_EQ(test::ReadFile(moveFile), "old moves");
+    }
+    if (what == "output folder missing" || what == "output path is a directory") {
+        EXPECT_FALSE(fs::exists(dir / "missing"));
+        EXPECT_FALSE(fs::exists(moveFile));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CreateFailure,
+    testing::Values(CreateFailureCase{"output folder missing", "missing/out.mix", "missing/out.mix", nullptr},
+                    CreateFailureCase{"output path is a directory", "out.mix", "out.mix", nullptr},
+                    CreateFailureCase{"list file locked", "out.mix", "out.mix", "old list"},
+                    CreateFailureCase{"move file locked", "out.mix", "out.mKF", ""},
+                    CreateFailureCase{"output path names the move file", "out.mKF", "out.mKF", ""}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+// Inputs that cannot be read when their turn comes are skipped; the rest are converted in order.
+TEST(InputFaults, LockedMissingAndReplacedFilesAreSkipped) {
+    test::TempDir dir;
+    WriteGames(dir, 5);
+    LockHolder lock(dir / "in/g1001.ki2");
+    ASSERT_TRUE(lock.locked());
+    fs::remove(dir / "in/g1002.ki2");  // a name the listing still yields, whose file is gone
+    fs::create_symlink(dir / "in/g1002.ki2", dir / "in/g1002b.ki2");
+    fs::remove(dir / "in/g1003.ki2");
+    fs::create_directory(dir / "in/g1003.ki2");
+
+    GameState state;
+    const RunOutcome run = RunBatchConversion(dir / "in/*.ki2", dir / "out.mix", state);
+    ASSERT_EQ(run.status, RunStatus::Converted);
+    EXPECT_EQ(run.count, 2);
+    EXPECT_EQ(FirstNames(test::ReadFile(dir / "out.mix")), (std::vector<std::string>{"P000", "P004"}));
+    EXPECT_EQ(test::ReadFile(dir / "out.mKF").size(), 2u * 512);
+}
+
+// Another process replaces every second file by a directory while a large batch runs: whatever it
+// reaches in time is skipped, nothing else is lost, and the two files agree with the count.
+TEST(InputFaults, FilesReplacedDuringTheRun) {
+    constexpr int kGames = 600;
+    test::TempDir dir;
+    WriteGames(dir, kGames);
+    const pid_t remover = ::fork();
+    if (remover == 0) {
+        for (int i = kGames - 2; i >= 0; i -= 2) {
+            const std::string path = dir / ("in/g" + std::to_string(1000 + i) + ".ki2");
+            ::unlink(path.c_str());
+            ::mkdir(path.c_str(), 0755);
+        }
+        ::_exit(0);
+    }
+    GameState state;
+    const RunOutcome run = RunBatchConversion(dir / "in/*.ki2", dir / "out.mix", state);
+    ::waitpid(remover, nullptr, 0);
+
+    ASSERT_EQ(run.status, RunStatus::Converted);
+    EXPECT_GE(run.count, kGames / 2);
+    EXPECT_LE(run.count, kGames);
+    const std::string list = test::ReadFile(dir / "out.mix");
+    EXPECT_EQ(list.size(), 40u + 40u * run.count);
+    EXPECT_EQ(test::ReadFile(dir / "out.mKF").size(), 512u * run.count);
+    std::vector<std::string> odd;
+    for (const std::string& name : FirstNames(list))
+        if ((name[3] - '0') % 2 == 1) odd.push_back(name);
+    EXPECT_EQ(odd.size(), static_cast<std::size_t>(kGames / 2)) << "a file nobody touched was lost";
+}
+
+}  // namespace
+}  // namespace kumiban

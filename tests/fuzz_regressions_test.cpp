@@ -1,0 +1,50 @@
+// Every input kept under fuzz/regressions/ goes through its fuzz target's checks, and so do the inputs
+// that seed the fuzzing: the bundled games, every real move in its position, and their converted files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "convert/batch_run.h"
+#include "fuzz/dump_check.h"
+#include "fuzz/ki2_file_check.h"
+#include "fuzz/parse_move_check.h"
+#include "tests/support.h"
+
+namespace kumiban {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Target {
+    const char* name;
+    std::string (*check)(std::string_view);
+};
+
+constexpr Target kTargets[] = {
+    {"ki2_file", fuzz::CheckKi2File}, {"parse_move", fuzz::CheckParseMove}, {"dump", fuzz::CheckDump}};
+
+TEST(FuzzRegressions, KeptInputsPassTheirChecks) {
+    for (const Target& target : kTargets) {
+        const fs::path folder = fs::path(KUMIBAN_SOURCE_DIR) / "fuzz" / "regressions" / target.name;
+        if (!fs::exists(folder)) continue;
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(target.check(test::ReadFile(entry.path().string())), "") << entry.path();
+    }
+}
+
+TEST(FuzzRegressions, SeedsPassTheirChecks) {
+    for (const auto& entry : fs::directory_iterator(test::SamplesDir() + "/ki2"))
+        EXPECT_EQ(fuzz::CheckKi2File(test::ReadFile(entry.path().string())), "") << entry.path();
+    ASSERT_FALSE(fuzz::SamplePositions().empty());
+    for (std::size_t i = 0; i < fuzz::SamplePositions().size(); ++i)
+        ASSERT_EQ(fuzz::CheckParseMove(fuzz::SeedInput(i)), "") << "position " << i;
+
+    test::TempDir dir;
+    GameState state;
+    ASSERT_TRUE(RunBatchConversion(test::SamplesDir() + "/ki2/*.ki2", dir / "all.mix", state).converted());
+    const std::string list = test::ReadFile(dir / "all.mix"), moves = test::ReadFile(dir / "all.mKF");
+    for (bool usi : {false, true}) EXPECT_EQ(fuzz::CheckDump(fuzz::SeedInput(list, moves, usi)), "");
+}
+
+}  // namespace
+}  // namespace kumiban

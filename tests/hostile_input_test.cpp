@@ -1,0 +1,315 @@
+// Whatever a pattern happens to match: broken records, binary files, enormous lines and entries that
+// are no files at all. Each run goes in a child with a time limit, beside one sound game, so that a hang
+// fails the case and a skipped entry is seen not to stop the run.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "convert/batch_run.h"
+#include "convert/move_code.h"
+#include "tests/child_process.h"
+#include "tests/support.h"
+
+namespace kumiban {
+namespace {
+
+namespace fs = std::filesystem;
+using Make = std::function<void(const std::string& path)>;
+
+std::string Usi(uint8_t to, uint8_t from) {
+    const DecodedMove d = DecodeMove({to, from});
+    const auto square = [](int f, int r) { return std::to_string(f) + char('a' + r - 1); };
+    if (d.dropKind) return std::string(1, " PLNSGBR"[d.dropKind & 7]) + "*" + square(d.toFile, d.toRank);
+    return square(d.fromFile, d.fromRank) + square(d.toFile, d.toRank) + (d.promote ? "+" : "");
+}
+
+// The moves of a block up to its end marker (all 256 when there is none).
+std::vector<std::string> StoredMoves(std::string_view block) {
+    std::vector<std::string> moves;
+    for (std::size_t i = 0; i < 256 && block[2 * i] != 0; ++i)
+        moves.push_back(Usi(static_cast<uint8_t>(block[2 * i]), static_cast<uint8_t>(block[2 * i + 1])));
+    return moves;
+}
+
+std::string Utf16(std::string_view utf8) {
+    iconv_t cd = iconv_open("UTF-16", "UTF-8");  // with a byte order mark
+    std::string out(utf8.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    char* o = out.data();
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+Make Bytes(std::function<std::string()> bytes) {
+    return [bytes](const std::string& path) { test::WriteFile(path, bytes()); };
+}
+
+const std::string& Header() {
+    static const std::string header = test::Sjis("先手：X\n後手：Y\n");
+    return header;
+}
+
+// Six opening moves, 48 bytes.
+std::string SixMoves() { return test::Sjis("▲７六歩△３四歩▲２六歩△８四歩▲２五歩△８五歩"); }
+
+// A header and a line of six moves padded with spaces to length bytes (line feed included), then ▲７八金.
+std::string PaddedLine(std::size_t length) {
+    std::string line = SixMoves();
+    line.resize(length - 1, ' ');
+    return Header() + line + "\n" + test::Sjis("▲７八金\n");
+}
+
+const std::vector<std::string> kSevenMoves = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h"};
+
+struct HostileCase {
+    const char* what;
+    Make make;                       // creates the entry x.ki2
+    bool converts;                   // x.ki2 gives a game
+    std::vector<std::string> moves;  // its stored moves, when it converts
+    std::string firstName = "X";
+    int result = 0;
+};
+
+std::vector<HostileCase> Cases() {
+    const std::string utf8Game = test::ReadFile(test::SamplesDir() + "/ki2-utf8/real01.ki2");
+    return {
+        {"empty file", Bytes([] { return std::string(); }), false, {}},
+        {"only NUL bytes", Bytes([] { return std::string(1 << 16, '\0'); }), false, {}},
+        {"NUL bytes inside lines",
+         Bytes([] {
+             return test::Sjis("先手：ab") + std::string("\0cd\n", 4) + test::Sjis("後手：Y\n▲７六歩") +
+                    std::string("\0", 1) + test::Sjis("    △３四歩    ▲２六歩\n▲７八金\n");
+         }),
+         true, {"7g7f"}, "ab"},
+        {"a single 10 MB line",
+         Bytes([] {
+             std::string line;
+             const std::string move = test::Sjis("▲７六歩");
+             while (line.size() < (10u << 20)) line += move;
+             return Header() + line;
+         }),
+         true, {"7g7f"}},
+        {"line of 254 bytes", Bytes([] { return PaddedLine(254); }), true, kSevenMoves},
+        {"line of 255 bytes", Bytes([] { return PaddedLine(255); }), true, kSevenMoves},
+        {"line of 256 bytes", Bytes([] { return PaddedLine(256); }), true, kSevenMoves},
+        {"line of 257 bytes", Bytes([] { return PaddedLine(257); }), true, kSevenMoves},
+        {"line whose second piece is a move line",
+         Bytes([] {
+             std::string line = SixMoves();
+             line.resize(255, ' ');
+             return Header() + line + test::Sjis("▲７八金\n");
+         }),
+         true, kSevenMoves},
+        // One piece without a line feed: only its first line is seen, so the file stops after 先手.
+        {"CR line ends", Bytes([] { return test::Sjis("先手：A\r後手：B\r▲７六歩\rまで1手で先手の勝ち\r"); }), true,
+         {"2g2f"}, "A"},
+        // A lead byte takes the byte behind it unexamined, the line feed included.
+        {"lead byte at the end of every line",
+         Bytes([] {
+             return test::Sjis("先手：A") + "\x82\n" + test::Sjis("後手：B") + "\x82\n" + test::Sjis("▲７六歩") +
+                    "\x82\n" + test::Sjis("まで1手で先手の勝ち") + "\x82";
+         }),
+         true, {"7g7f"}, "A\x82\n", 1},
+        {"name ending in a lead byte at the end of the file", Bytes([] { return test::Sjis("先手：AB") + "\x82"; }),
+         true, {"2g2f"}, "AB"},
+        {"UTF-8 file", Bytes([utf8Game] { return utf8Game; }), false, {}},
+        {"UTF-16 file", Bytes([utf8Game] { return Utf16(utf8Game); }), false, {}},
+        {"PNG file",
+         Bytes([] {
+             return std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89", 33);
+         }),
+         false, {}},
+        {"100,000 move lines",
+         Bytes([] {
+             const std::string a = test::Sjis("▲５八飛    △５二飛    ▲２八飛    △８二飛    ▲５八飛    △５二飛\n"),
+                               b = test::Sjis("▲２八飛    △８二飛    ▲５八飛    △５二飛    ▲２八飛    △８二飛\n");
+             std::string text = Header();
+             for (int i = 0; i < 50000; ++i) text += a + b;
+             return text;
+         }),
+         true, [] {
+             std::vector<std::string> moves;
+             for (int i = 0; i < 64; ++i) moves.insert(moves.end(), {"2h5h", "8b5b", "5h2h", "5b8b"});
+             return moves;
+         }()},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false, {}},
+        {"socket",
+         [](const std::string& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(p.size(), sizeof address.sun_path);
+             p.copy(address.sun_path, p.size());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         false, {}},
+        {"character device",
+         [](const std::string& p) {
+             if (::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) != 0) GTEST_SKIP() << "mknod is not allowed here";
+         },
+         false, {}},
+        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false, {}},
+        {"link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, false, {}},
+        {"symbolic link loop",
+         [](const std::string& p) {
+             fs::create_symlink(p + ".b", p);
+             fs::create_symlink(p, p + ".b");
+         },
+         false, {}},
+        {"directory", [](const std::string& p) { fs::create_directory(p); }, false, {}},
+    };
+}
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, ConvertsOrIsSkippedWithoutHanging) {
+    const HostileCase& c = GetParam();
+    test::TempDir dir;
+    test::WriteFile(dir / "a.ki2", test::Sjis("先手：G\n後手：H\n▲２六歩\n"));
+    c.make(dir / "x.ki2");
+    if (HasFatalFailure() || IsSkipped()) return;
+
+    const test::ChildEnd run = test::RunInChild(
+        [&] {
+            GameState state;
+            const RunOutcome outcome = RunBatchConversion(dir / "*.ki2", dir / "out.mix", state);
+            return std::to_string(static_cast<int>(outcome.status)) + " " + outcome.message;
+        },
+        60);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.status << (run.status == SIGALRM ? " (hang)" : "");
+    const int games = c.converts ? 2 : 1;
+    EXPECT_EQ(run.text, "0 " + std::to_string(games) + "件変換しました。");
+
+    const std::string list = test::ReadFile(dir / "out.mix"), moves = test::ReadFile(dir / "out.mKF");
+    ASSERT_EQ(list.size(), 40u + 40u * games);
+    ASSERT_EQ(moves.size(), 512u * games);
+    EXPECT_EQ(list.substr(40, 1), "G");
+    EXPECT_EQ(StoredMoves(std::string_view(moves).substr(0, 512)), std::vector<std::string>{"2g2f"});
+    if (!c.converts) return;
+    const std::string entry = list.substr(80);
+    EXPECT_EQ(entry.substr(0, entry.find('\0')), c.firstName);
+    EXPECT_EQ(entry[34], c.result);
+    EXPECT_EQ(StoredMoves(std::string_view(moves).substr(512)), c.moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileInput, testing::ValuesIn(Cases()), [](const auto& info) {
+    std::string name = info.param.what;
+    for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
+
+// A folder that cannot be listed matches nothing. Root reads any folder whatever its mode, so the run
+// goes in a child that has given up root for nobody's user id.
+TEST(HostileInput, UnreadablePatternFolder) {
+    test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::create_directory(dir.path() / "locked");
+    test::WriteFile(dir / "locked/a.ki2", test::Sjis("先手：G\n後手：H\n▲２六歩\n"));
+    fs::permissions(dir.path() / "locked", fs::perms::none);
+
+    const test::ChildEnd run = test::RunInChild([&]() -> std::string {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return "cannot leave root";
+        GameState state;
+        const RunOutcome outcome = RunBatchConversion(dir / "locked/*.ki2", dir / "out.mix", state);
+        return std::to_string(static_cast<int>(outcome.status)) + " " + outcome.message;
+    });
+    if (run.text == "cannot leave root") GTEST_SKIP() << "no user id to drop to";
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.text, std::to_string(static_cast<int>(RunStatus::NoMatchingFiles)) + " 変換対象ファイルが存在しません。");
+    EXPECT_EQ(test::ReadFile(dir / "out.mix"), std::string(40, '\0'));
+}
+
+// kumiban-cli dump on files that are cut short, too long, from different runs or random: a message that
+// names the files and exit status 1, never a crash; random move codes under a fitting list still dump.
+struct DumpCase {
+    const char* what;
+    std::function<void(std::string& list, std::string& moves)> spoil;  // applied to three sound games
+    int status;
+};
+
+std::string Random(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    return bytes;
+}
+
+void SetCount(std::string& list, uint32_t count) {
+    for (int i = 0; i < 4; ++i) list[i] = static_cast<char>(count >> (8 * i));
+}
+
+class HostileDump : public testing::TestWithParam<DumpCase> {};
+
+TEST_P(HostileDump, RefusesWithAMessage) {
+    const DumpCase& c = GetParam();
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "in");
+    for (const char* game : {"real01", "real02", "real03"})
+        fs::copy_file(test::SamplesDir() + "/ki2/" + game + ".ki2", dir.path() / "in" / (std::string(game) + ".ki2"));
+    GameState state;
+    ASSERT_EQ(RunBatchConversion(dir / "in/*.ki2", dir / "out.mix", state).count, 3);
+    std::string list = test::ReadFile(dir / "out.mix"), moves = test::ReadFile(dir / "out.mKF");
+    c.spoil(list, moves);
+    fs::remove(dir / "out.mix");
+    fs::remove(dir / "out.mKF");
+    if (list != "<dir>") test::WriteFile(dir / "out.mix", list);
+    else fs::create_directory(dir / "out.mix");
+    if (moves != "<none>") test::WriteFile(dir / "out.mKF", moves);
+
+    for (const char* usi : {"--usi", ""}) {
+        std::vector<std::string> args = {KUMIBAN_CLI, "dump", dir / "out.mix"};
+        if (*usi) args.insert(args.begin() + 2, usi);
+        const test::ProgramEnd end = test::RunProgram(args);
+        EXPECT_EQ(end.status, c.status) << end.output.substr(0, 2000);
+        if (c.status == 0) continue;
+        EXPECT_NE(end.output.find(dir / "out.m"), std::string::npos) << "the message names neither file: " << end.output;
+        EXPECT_LT(end.output.size(), 1000u) << "more than a message";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, HostileDump,
+    testing::Values(
+        DumpCase{"empty list file", [](std::string& l, std::string&) { l.clear(); }, 1},
+        DumpCase{"list shorter than its header", [](std::string& l, std::string&) { l.resize(10); }, 1},
+        DumpCase{"list cut inside an entry", [](std::string& l, std::string&) { l.resize(100); }, 1},
+        DumpCase{"list with bytes behind its last entry", [](std::string& l, std::string&) { l += "extra"; }, 1},
+        DumpCase{"move file cut short", [](std::string&, std::string& m) { m.resize(1000); }, 1},
+        DumpCase{"move file missing", [](std::string&, std::string& m) { m = "<none>"; }, 1},
+        DumpCase{"list path is a directory", [](std::string& l, std::string&) { l = "<dir>"; }, 1},
+        DumpCase{"move file of an earlier run with fewer games", [](std::string&, std::string& m) { m.resize(1024); }, 1},
+        DumpCase{"negative count", [](std::string& l, std::string&) { SetCount(l, 0xFFFFFFFF); }, 1},
+        DumpCase{"count far beyond the files", [](std::string& l, std::string&) { SetCount(l, 0x7FFFFFFF); }, 1},
+        DumpCase{"random list and moves",
+                 [](std::string& l, std::string& m) {
+                     l = Random(1000, 1);
+                     m = Random(5000, 2);
+                 },
+                 1},
+        DumpCase{"random entries and move codes under a fitting count",
+                 [](std::string& l, std::string& m) {
+                     l = std::string(40, '\0') + Random(40 * 9, 3);
+                     SetCount(l, 9);
+                     m = Random(512 * 9, 4);
+                 },
+                 0}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace kumiban
