@@ -95,6 +95,7 @@ struct WriteFailureCase {
     int games;
     const char* failingFile;  // the file the message names
 };
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.what; }
 
 class WriteFailure : public testing::TestWithParam<WriteFailureCase> {};
 
@@ -139,6 +140,7 @@ struct CreateFailureCase {
     const char* failing;     // the path the message names
     const char* keptList;    // what the list file holds afterwards (nullptr: it does not exist)
 };
+void PrintTo(const CreateFailureCase& c, std::ostream* os) { *os << c.what; }
 
 class CreateFailure : public testing::TestWithParam<CreateFailureCase> {};
 

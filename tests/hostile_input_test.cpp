@@ -80,6 +80,7 @@ struct HostileCase {
     std::string firstName = "X";
     int result = 0;
 };
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
 
 std::vector<HostileCase> Cases() {
     const std::string utf8Game = test::ReadFile(test::SamplesDir() + "/ki2-utf8/real01.ki2");
@@ -238,6 +239,7 @@ struct DumpCase {
     std::function<void(std::string& list, std::string& moves)> spoil;  // applied to three sound games
     int status;
 };
+void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.what; }
 
 std::string Random(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
