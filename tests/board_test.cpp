@@ -106,6 +106,31 @@ TEST(ParseMove, PromotionSuffix) {
     }
 }
 
+// With no source on the board a piece is put on the destination from the hand, as if written with 打;
+// no promotion suffix is read.
+TEST(ParseMove, FallbackDrop) {
+    struct Case {
+        const char* move;
+        int side;
+        int32_t code;  // on the destination afterwards
+    } cases[] = {
+        {"２八と", 1, 25}, {"８二と", 0, 9},   {"５五角", 0, 6},   {"５五角成", 0, 6}, {"５五飛成", 1, 23},
+        {"５五成銀", 0, 12}, {"５五歩成", 1, 17}, {"５五桂", 0, 3}, {"５五金", 1, 21},
+    };
+    for (const Case& c : cases) {
+        Position p;
+        p.At(2, 8) = 1;  // a pawn of the first player where the second player's と lands: overwritten
+        p.Play(c.move, c.side);
+        SCOPED_TRACE(c.move);
+        const int32_t kind = c.code & 7;
+        EXPECT_EQ(p.At(p.result.toFile, p.result.toRank), c.code);
+        EXPECT_EQ(p.result.fromFile, 0);
+        EXPECT_EQ(p.result.fromRank, kind);
+        EXPECT_EQ(p.result.promote, 0);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(p.hands[i], i == c.side * 8 + kind ? -1 : 0) << "counter " << i;
+    }
+}
+
 // 同 (with or without the wide space) goes to the previous destination, also after a drop.
 TEST(ParseMove, SameGoesToThePreviousDestination) {
     for (const char* same : {"同　銀", "同銀"}) {
