@@ -49,6 +49,7 @@ struct Found {
 };
 
 unsigned ReadWords(Cursor& text, std::span<const Word> words) {
+    if (!text.AtModifier()) return 0;
     unsigned seen = 0;
     for (const Word& w : words)
         if (text.Take(w.token)) seen |= w.modifier;

@@ -1,5 +1,6 @@
 #pragma once
 // Shift-JIS tokens of the KI2 notation. Every literal is compared byte for byte.
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -39,6 +40,15 @@ inline constexpr Token Ranks[9] = {{0x88, 0xEA}, {0x93, 0xF1}, {0x8E, 0x4F}, {0x
                                    {0x98, 0x5A}, {0x8E, 0xB5}, {0x94, 0xAA}, {0x8B, 0xE3}};
 }  // namespace tok
 
+// First bytes of the modifier words 右 左 直 上 引 寄 行: where the text holds none of them, no modifier
+// follows and the word lists need not be tried.
+inline constexpr auto kModifierLead = [] {
+    std::array<bool, 256> lead{};
+    for (Token t : {tok::Right, tok::Left, tok::Straight, tok::Up, tok::Back, tok::Sideways, tok::Go})
+        lead[t.lead] = true;
+    return lead;
+}();
+
 // Width of the Shift-JIS character that starts with byte b: 1, 2, or 0 (not a character; ends a scan).
 constexpr int SjisWidth(unsigned char b) {
     if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) return 1;
@@ -62,6 +72,7 @@ struct Cursor {
         return true;
     }
     void Skip() { pos += 2; }
+    bool AtModifier() const { return pos < text.size() && kModifierLead[static_cast<unsigned char>(text[pos])]; }
 };
 
 }  // namespace kumiban

@@ -14,17 +14,20 @@ void TakeNamedSquare(MoveContext& m, int sf, int sr, bool readSuffix) {
 // Silver and gold: a box of files and ranks around the destination, narrowed by the modifiers.
 void FindBoxSource(MoveContext& m, bool gold) {
     const int f = m.file, r = m.rank, fwd = m.Forward();
-    if (m.text.Take(tok::Straight)) return TakeNamedSquare(m, f, r - fwd, !gold);
+    const bool words = m.text.AtModifier();
+    if (words && m.text.Take(tok::Straight)) return TakeNamedSquare(m, f, r - fwd, !gold);
 
     int lowF = f - 1, highF = f + 1, lowR = r - 1, highR = r + 1;
     // Words in the mover's view become bounds in board terms: for the first player 右/左 keep the
     // lower/higher file and 上/引 the higher/lower rank; the second player's words are mirrored.
     const bool first = m.side == 0;
-    if (m.text.Take(first ? tok::Right : tok::Left)) highF = lowF;
-    if (m.text.Take(first ? tok::Left : tok::Right)) lowF = highF;
-    if (m.text.Take(first ? tok::Up : tok::Back)) lowR = highR;
-    if (m.text.Take(first ? tok::Back : tok::Up)) highR = lowR;
-    if (gold && m.text.Take(tok::Sideways)) lowR = highR = r;
+    if (words) {
+        if (m.text.Take(first ? tok::Right : tok::Left)) highF = lowF;
+        if (m.text.Take(first ? tok::Left : tok::Right)) lowF = highF;
+        if (m.text.Take(first ? tok::Up : tok::Back)) lowR = highR;
+        if (m.text.Take(first ? tok::Back : tok::Up)) highR = lowR;
+        if (gold && m.text.Take(tok::Sideways)) lowR = highR = r;
+    }
 
     const int from = first ? lowF : highF, to = first ? highF : lowF, step = first ? 1 : -1;
     for (int sf = from; sf != to + step; sf += step) {
