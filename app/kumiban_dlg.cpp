@@ -72,10 +72,10 @@ void CKumibanDlg::CreateControls() {
     convert_ = button("1", QStringLiteral("KI2--->組盤形式"), du.Rect(7, 44, 70, 16));
     exit_ = button("2", QStringLiteral("EXIT"), du.Rect(220, 44, 50, 16));
 
-    auto* about = new QAction(QStringLiteral("バージョン情報 Kumiban(&A)..."), this);
-    about->setObjectName(QStringLiteral("about"));
-    about->setShortcut(Qt::Key_F1);
-    addAction(about);
+    // Desktops give a dialog no system menu to extend: the about item is in its context menu, and on F1.
+    about_ = new QAction(QStringLiteral("バージョン情報 Kumiban(&A)..."), this);
+    about_->setShortcut(Qt::Key_F1);
+    addAction(about_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -88,7 +88,7 @@ void CKumibanDlg::ConnectSignals() {
         connect(field, &QLineEdit::returnPressed, this, &CKumibanDlg::OnConvert);
         connect(field, &QLineEdit::textChanged, this, [field] { LimitTyping(field); });
     }
-    connect(findChild<QAction*>(QStringLiteral("about")), &QAction::triggered, this, &CKumibanDlg::OnAbout);
+    connect(about_, &QAction::triggered, this, &CKumibanDlg::OnAbout);
 }
 
 // Typing stops at the limit, but a longer text put in from a browse dialog stays whole and can be shortened.

@@ -10,6 +10,7 @@
 #include "app/file_chooser.h"
 #include "convert/game_state.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 
@@ -53,4 +54,5 @@ private:
     QPushButton* outputBrowse_ = nullptr;
     QPushButton* convert_ = nullptr;
     QPushButton* exit_ = nullptr;
+    QAction* about_ = nullptr;
 };
