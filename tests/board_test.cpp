@@ -38,7 +38,7 @@ TEST(ParseMove, PieceNamesGiveTheirCodesOnADrop) {
     } cases[] = {{"歩", 1},   {"香", 2},   {"桂", 3},   {"銀", 4},   {"金", 5},   {"角", 6},   {"飛", 7},
                  {"玉", 8},   {"と", 9},   {"成香", 10}, {"成桂", 11}, {"成銀", 12}, {"馬", 14},  {"龍", 15},
                  {"竜", 15},  {"成歩", 9}, {"成角", 14}, {"成飛", 15}, {"成金", 13}, {"成玉", 16}, {"成と", 9},
-                 {"成馬", 14}, {"成龍", 15}};
+                 {"成馬", 14}, {"成龍", 15}, {"", 0}};
     for (const Case& c : cases)
         for (int side : {0, 1}) {
             Position p;
@@ -223,6 +223,15 @@ TEST(ParseMove, UnknownPieceGoesToTheKingBranch) {
     EXPECT_EQ(test::EndOf(q.result), End::Unresolved);
     EXPECT_EQ(q.board, before);
     EXPECT_EQ(q.hands, Hands{});
+
+    // 成金 (13) names no piece either: the king branch looks for 13 around the destination.
+    Position r;
+    r.Play("５五成金打", 0);
+    r.Play("４四成金", 0);
+    EXPECT_EQ(r.result.fromFile, 5);
+    EXPECT_EQ(r.result.fromRank, 5);
+    EXPECT_EQ(r.At(4, 4), 13);
+    EXPECT_EQ(r.At(5, 5), 0);
 }
 
 // The cells that are not squares are never read as pieces nor written: a board whose non-squares hold
