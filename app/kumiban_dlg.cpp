@@ -100,8 +100,10 @@ void CKumibanDlg::LimitTyping(QLineEdit* field) {
 void CKumibanDlg::keyPressEvent(QKeyEvent* event) {
     auto* button = qobject_cast<QPushButton*>(focusWidget());
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (button && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) return button->click();
-    QDialog::keyPressEvent(event);
+    if (button && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        button->click();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 bool CKumibanDlg::TakeField(QLineEdit* field, QString& value) {
