@@ -153,8 +153,16 @@ void NameList::Add(std::string_view name) {
 }
 
 void NameList::Sort() {
-    std::sort(starts_.begin(), starts_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return ListedBefore(arena_.data() + a, arena_.data() + b);
+    // ListedBefore on the NUL-ended names in place, without measuring them first: a name that ends
+    // sooner compares lower at its NUL, and names equal but for case fall back to their bytes.
+    const char* arena = arena_.data();
+    std::sort(starts_.begin(), starts_.end(), [arena](std::uint32_t x, std::uint32_t y) {
+        const char *a = arena + x, *b = arena + y;
+        for (std::size_t i = 0;; ++i) {
+            const unsigned char p = Upper(a[i]), q = Upper(b[i]);
+            if (p != q) return p < q;
+            if (p == 0) return std::strcmp(a, b) < 0;
+        }
     });
 }
 
