@@ -222,6 +222,7 @@ TEST(InputFaults, FilesReplacedDuringTheRun) {
             const std::string path = dir / ("in/g" + std::to_string(1000 + i) + ".ki2");
             ::unlink(path.c_str());
             ::mkdir(path.c_str(), 0755);
+            ::usleep(50);  // about the pace of the run, so that the two meet inside the batch
         }
         ::_exit(0);
     }
@@ -239,6 +240,7 @@ TEST(InputFaults, FilesReplacedDuringTheRun) {
     for (const std::string& name : FirstNames(list))
         if ((name[3] - '0') % 2 == 1) odd.push_back(name);
     EXPECT_EQ(odd.size(), static_cast<std::size_t>(kGames / 2)) << "a file nobody touched was lost";
+    std::printf("%d of %d files converted while every second one was replaced\n", run.count, kGames);
 }
 
 }  // namespace
