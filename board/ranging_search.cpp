@@ -1,5 +1,6 @@
 #include "board/ranging_search.h"
 
+#include <algorithm>
 #include <span>
 
 namespace kumiban {
@@ -69,21 +70,24 @@ bool Passes(const Direction& d, int side, unsigned seen) {
     return true;
 }
 
+// Squares left before the board's edge when stepping from line at by step.
+constexpr int Room(int at, int step) { return step > 0 ? 9 - at : step < 0 ? at - 1 : 9; }
+
 // The first piece met in direction d (a ray stops at the first occupied cell), if it is the mover.
 Found Probe(const MoveContext& m, const Direction& d) {
+    const int room = std::min(Room(m.file, d.df), Room(m.rank, d.dr));
     int f = m.file, r = m.rank;
-    do {
+    for (int k = d.ray ? room : std::min(room, 1); k > 0; --k) {
         f += d.df;
         r += d.dr;
-        if (!OnBoard(f, r)) return {};
         if (m.At(f, r) != Empty) return m.At(f, r) == m.code ? Found{f, r, true} : Found{};
-    } while (d.ray);
+    }
     return {};
 }
 
 Found Search(const MoveContext& m, std::span<const Direction> dirs, unsigned seen, bool stepsOnly = false) {
     for (const Direction& d : dirs) {
-        if ((stepsOnly && d.ray) || !Passes(d, m.side, seen)) continue;
+        if ((stepsOnly && d.ray) || (seen && !Passes(d, m.side, seen))) continue;
         if (Found at = Probe(m, d); at.any) return at;
     }
     return {};
