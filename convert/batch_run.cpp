@@ -80,7 +80,9 @@ RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view ou
     int count = 0;
     unsigned char entry[kGameEntrySize];
     for (std::size_t i = 0; listed && i < names.size(); ++i) {
-        if (ReadKi2File(names[i], prefix, state) == 0) continue;
+        // A directory, FIFO, socket or device is not converted, and never opened.
+        const EntryKind kind = names.kind(i);
+        if (kind == EntryKind::Other || ReadKi2File(names[i], prefix, state, kind == EntryKind::Regular) == 0) continue;
         FillGameEntry(state.header, entry);
         if (!list.Write(entry, sizeof entry)) failed = &listName;
         else if (!moves.Write(state.moveBlock.data(), state.moveBlock.size())) failed = &moveName;

@@ -57,9 +57,10 @@ std::size_t CharLength(std::string_view s) {
 
 }  // namespace
 
-InputFile::InputFile(const char* path) {
-    // Opening without blocking and checking the open file afterwards costs one path lookup, not two.
+InputFile::InputFile(const char* path, bool knownRegular) {
+    // Checked before opening, so that no device or FIFO is ever opened, and again once open.
     struct stat st;
+    if (!knownRegular && (::stat(path, &st) != 0 || !IsRegular(st))) return;
     int fd;
     do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
@@ -146,7 +147,8 @@ bool OutputFile::Close() {
 
 std::string_view NameList::operator[](std::size_t i) const { return arena_.data() + starts_[i]; }
 
-void NameList::Add(std::string_view name) {
+void NameList::Add(std::string_view name, EntryKind kind) {
+    arena_.push_back(static_cast<char>(kind));
     starts_.push_back(static_cast<std::uint32_t>(arena_.size()));
     arena_.append(name);
     arena_.push_back('\0');
@@ -211,7 +213,11 @@ bool ListMatchingNames(const std::string& directory, std::string_view pattern, N
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        if (WildcardMatch(pattern, name)) names.Add(name);
+        if (!WildcardMatch(pattern, name)) continue;
+        const EntryKind kind = entry->d_type == DT_REG                                 ? EntryKind::Regular
+                               : entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ? EntryKind::Unknown
+                                                                                        : EntryKind::Other;
+        names.Add(name, kind);
     }
     ::closedir(dir);
     names.Sort();

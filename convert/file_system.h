@@ -13,7 +13,8 @@ namespace kumiban {
 // device, a missing file, or one that someone holds under an exclusive lock) does not open.
 class InputFile {
 public:
-    explicit InputFile(const char* path);
+    // knownRegular: the directory listing already said so, and the check before opening is saved.
+    explicit InputFile(const char* path, bool knownRegular = false);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -50,17 +51,22 @@ private:
     char buffer_[1 << 16];
 };
 
+// What a directory listing says of an entry; Unknown (a symbolic link, or a file system that does not
+// say) has to be asked of the file itself.
+enum class EntryKind : char { Regular, Other, Unknown };
+
 // The names in a directory that a wildcard pattern matches, in listing order.
 class NameList {
 public:
     std::size_t size() const { return starts_.size(); }
     std::string_view operator[](std::size_t i) const;
-    void Add(std::string_view name);
+    EntryKind kind(std::size_t i) const { return static_cast<EntryKind>(arena_[starts_[i] - 1]); }
+    void Add(std::string_view name, EntryKind kind = EntryKind::Unknown);
     void Sort();
 
 private:
-    std::string arena_;
-    std::vector<std::uint32_t> starts_;  // each name runs to the NUL behind it in arena_
+    std::string arena_;                  // per name: its kind, its bytes, a NUL
+    std::vector<std::uint32_t> starts_;  // where each name's bytes begin in arena_
 };
 
 // '*' matches any run of bytes, '?' one character (one UTF-8 sequence, or one byte where the bytes are

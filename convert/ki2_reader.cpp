@@ -103,14 +103,14 @@ int ReadKi2Bytes(std::string_view bytes, GameState& state) {
     return reading.state;
 }
 
-int ReadKi2File(std::string_view name, std::string_view prefix, GameState& state) {
+int ReadKi2File(std::string_view name, std::string_view prefix, GameState& state, bool knownRegular) {
     char path[PATH_MAX];
     if (prefix.size() + name.size() >= sizeof path) return 0;
     std::memcpy(path, prefix.data(), prefix.size());
     std::memcpy(path + prefix.size(), name.data(), name.size());
     path[prefix.size() + name.size()] = '\0';
 
-    InputFile file(path);
+    InputFile file(path, knownRegular);
     if (!file.IsOpen()) return 0;
     Ki2Reading reading;
     LinePieces pieces;

@@ -25,8 +25,9 @@ void ReadKi2Line(std::string_view line, Ki2Reading& reading, GameState& state);
 int ReadKi2Bytes(std::string_view bytes, GameState& state);
 
 // Joins prefix and name, reads that file and returns the reader state at its end, or 0 when it is not a
-// regular file, cannot be opened or read-locked, or the joined path is too long.
-int ReadKi2File(std::string_view name, std::string_view prefix, GameState& state);
+// regular file, cannot be opened or read-locked, or the joined path is too long. knownRegular: the
+// directory listing already said that the entry is a regular file.
+int ReadKi2File(std::string_view name, std::string_view prefix, GameState& state, bool knownRegular = false);
 
 // Copies a name of at most 12 bytes, never half a two-byte character, ending at the first byte that is
 // no Shift-JIS character; a NUL follows it. The holder's bytes behind that NUL are left alone.
