@@ -128,6 +128,7 @@ TEST(BatchRun, MessagesAndFilesWhenNothingIsConverted) {
     fs::create_directory(dir / "empty");
     fs::create_directory(dir / "sub.ki2");
     WriteKi2(dir / "nogame.ki2", {"開始日時：2007/12/24", "対局者：A"});
+    InDirectory here(dir.path());  // where the short relative names would be created
     const std::string junk(1000, 'j');
     struct Case {
         std::string pattern, output;
