@@ -1,7 +1,8 @@
 #pragma once
 // One KI2 file from arbitrary bytes, read twice in a row on one game state (the second read starts from
 // what the first left) through the file reader, the in-memory reader and the line-by-line reader; all
-// three must agree, and the board must never touch a cell that is not a square. Returns what went wrong,
+// three must agree, and so must the same text with CR LF line ends; the board must never touch a cell
+// that is not a square. Returns what went wrong,
 // or an empty text.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/sjis.h"
 #include "convert/ki2_reader.h"
 
 namespace kumiban::fuzz {
@@ -52,6 +54,23 @@ inline int Ki2MemoryFile() {
     return fd;
 }
 
+// The bytes with CR LF line ends, when that must read the same: every line shorter than a piece, and no
+// byte that may lead a two-byte character right before a line feed (it takes the byte behind it).
+inline bool WithCrLf(std::string_view bytes, std::string& out) {
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') continue;
+        if (i - lineStart >= 250 || (i > 0 && SjisWidth(static_cast<unsigned char>(bytes[i - 1])) == 2)) return false;
+        lineStart = i + 1;
+    }
+    out.clear();
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return true;
+}
+
 inline std::string CheckKi2File(std::string_view bytes) {
     const int fd = Ki2MemoryFile();
     if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
@@ -72,6 +91,12 @@ inline std::string CheckKi2File(std::string_view bytes) {
         for (const char* holder : {fromFile->header.firstName, fromFile->header.secondName})
             if (std::memchr(holder, '\0', 13) == nullptr) return "a name holder has no NUL within 13 bytes";
         if (fromFile->header.result < 0 || fromFile->header.result > 2) return "result " + std::to_string(fromFile->header.result);
+    }
+    std::string crlf;
+    if (WithCrLf(bytes, crlf)) {
+        auto fromCrLf = std::make_unique<GameState>();
+        for (int pass = 0; pass < 2; ++pass) ReadKi2Bytes(crlf, *fromCrLf);
+        if (!SameState(*fromBytes, *fromCrLf)) return "CR LF line ends read differently";
     }
     return {};
 }
