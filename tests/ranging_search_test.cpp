@@ -45,6 +45,7 @@ const OrderCase kOrders[] = {
     {"角右上", 6, {LB}, {HF}},
     {"角上右", 6, {LB, HB}, {LF, HF}},  // 右 after 上 is not read
     {"角右左", 6, {}, {HB, HF}},  // both words only in the side's own order
+    {"角引上", 6, {}, {LB, HB}},
     {"角寄", 6, {LF, LB, HB, HF}, {LF, LB, HB, HF}},  // no bishop word
     {"角直", 6, {LF, LB, HB, HF}, {LF, LB, HB, HF}},
     {"飛", 7, {H, F, L, B}, {H, F, L, B}},
@@ -56,6 +57,7 @@ const OrderCase kOrders[] = {
     {"飛寄", 7, {H, L}, {H, L}},
     {"飛右寄上", 7, {L}, {H}},  // 右 and 寄; 上 after 寄 is not read
     {"飛左右", 7, {H}, {}},
+    {"飛寄右", 7, {H, L}, {H, L}},
     {"飛直", 7, {H, F, L, B}, {H, F, L, B}},  // no rook word
     {"馬", 14, {LF, LB, HB, HF, H, B, L, F}, {LF, LB, HB, HF, H, B, L, F}},
     {"馬上", 14, {LB, HB, B}, {LF, HF, F}},
@@ -63,6 +65,8 @@ const OrderCase kOrders[] = {
     // 引: while the horse straight in front stands there, only it is looked at; then the diagonals.
     {"馬引", 14, {F, LF, HF}, {B, LB, HB}},
     {"馬寄", 14, {H, L}, {H, L}},
+    {"馬引上", 14, {}, {B, LB, HB}},
+    {"馬上引", 14, {LB, HB, B}, {}},
     {"龍", 15, {H, F, L, B, LB, LF, HF, HB}, {H, F, L, B, LB, LF, HF, HB}},
     {"竜", 15, {H, F, L, B, LB, LF, HF, HB}, {H, F, L, B, LB, LF, HF, HB}},
     {"龍直", 15, {B}, {F}},
@@ -75,6 +79,8 @@ const OrderCase kOrders[] = {
     {"龍右", 15, {L, LB, LF, F, B, HF, HB, H}, {H, HF, HB, F, B, LB, LF, L}},
     {"龍左", 15, {H, HF, HB, F, B, LB, LF, L}, {L, LB, LF, F, B, HF, HB, H}},
     {"龍右上", 15, {LB, B, HB}, {HF, F, LF}},
+    {"龍右直", 15, {L, LB, LF, F, B, HF, HB, H}, {H, HF, HB, F, B, LB, LF, L}},  // 直 comes first or not at all
+    {"龍直右", 15, {B}, {F}},
 };
 
 TEST(RangingSearch, OrderOfSourcesByPieceAndModifiers) {
