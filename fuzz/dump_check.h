@@ -3,8 +3,10 @@
 // asks for USI notation; with bit 1 the rest is cut into a list file whose count fits its size and a
 // move file (so the decoder goes past its checks), else the next two bytes give where the list file
 // ends and the move file begins. A refusal must leave a message and the output untouched; a dump must
-// be valid UTF-8. Returns what went wrong, or an empty text.
+// be valid UTF-8 and show every game with as many moves as its header line says. Returns what went
+// wrong, or an empty text.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,34 @@ inline std::string FittingPair(std::string_view rest, std::string_view& moves) {
     return listBytes;
 }
 
+// One header line per game of the list, each followed by as many move lines as it says.
+inline std::string CheckShape(std::string_view dump, std::string_view list) {
+    const auto count = static_cast<uint32_t>(static_cast<unsigned char>(list[0]) | static_cast<unsigned char>(list[1]) << 8 |
+                                             static_cast<unsigned char>(list[2]) << 16 |
+                                             static_cast<uint32_t>(static_cast<unsigned char>(list[3])) << 24);
+    uint32_t games = 0;
+    long movesLeft = 0;
+    for (std::size_t at = 0; at < dump.size();) {
+        const std::size_t end = dump.find('\n', at);
+        if (end == std::string_view::npos) return "the dump does not end in a line feed";
+        const std::string_view line = dump.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with('#')) {
+            if (movesLeft-- <= 0) return "a move line beyond the game's count of moves";
+            continue;
+        }
+        if (movesLeft != 0) return "a game with fewer move lines than it says";
+        const std::size_t moves = line.find(" moves=");
+        if (moves == std::string_view::npos) return "a game header without its count of moves";
+        movesLeft = std::strtol(std::string(line.substr(moves + 7, 4)).c_str(), nullptr, 10);
+        if (movesLeft < 0 || movesLeft > 256) return "a game of more than 256 moves";
+        ++games;
+    }
+    if (movesLeft != 0) return "the last game has fewer move lines than it says";
+    if (games != count) return "the dump shows " + std::to_string(games) + " games of " + std::to_string(count);
+    return {};
+}
+
 inline std::string CheckDump(std::string_view bytes) {
     if (bytes.empty()) return {};
     const unsigned flags = static_cast<unsigned char>(bytes[0]);
@@ -63,7 +93,7 @@ inline std::string CheckDump(std::string_view bytes) {
     }
     if (!out.starts_with(before)) return "the dump did not append";
     if (!IsUtf8(out)) return "the dump is not UTF-8";
-    return {};
+    return CheckShape(std::string_view(out).substr(before.size()), list);
 }
 
 // An input that dumps the given pair as it is, for seeds.
