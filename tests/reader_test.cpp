@@ -165,6 +165,7 @@ TEST(ReadKi2, ResultLines) {
         {{"まで先手の勝ち、後手の勝ち"}, 1},
         {{"まで後手の勝ち、先手の勝ち"}, 1},  // 先手の勝ち is looked for first
         {{"投了で先手の勝ち"}, 0},            // not a まで line
+        {{"＊まで8手で先手の勝ち"}, 0},       // まで, but not at the start
         {{"まで76手で後手の勝ち", "まで8手で先手の勝ち"}, 1},  // a later winner overrides
         {{"まで76手で後手の勝ち", "まで64手で中断"}, 2},
         {{"▲７六歩", "△３四歩", "まで1手で後手の勝ち"}, 2},  // after the moves ended (state 3)
