@@ -74,6 +74,7 @@ const OrderCase kOrders[] = {
     {"龍行", 15, {B, LB, HB}, {F, LF, HF}},
     {"龍引", 15, {F, LF, HF}, {B, LB, HB}},
     {"龍寄", 15, {H, L}, {H, L}},
+    {"龍引上", 15, {}, {B, LB, HB}},
     // 右/左: first the dragons on the named side; once none is left, the dragon farthest to that side of
     // those that reach the square, the first found on equal files (a dragon that moved straight).
     {"龍右", 15, {L, LB, LF, F, B, HF, HB, H}, {H, HF, HB, F, B, LB, LF, L}},
