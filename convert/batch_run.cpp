@@ -5,6 +5,7 @@
 #include "convert/file_system.h"
 #include "convert/ki2_reader.h"
 #include "convert/path_rules.h"
+#include "convert/read_ahead.h"
 
 namespace kumiban {
 namespace {
@@ -79,15 +80,18 @@ RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view ou
     const std::string* failed = nullptr;
     int count = 0;
     unsigned char entry[kGameEntrySize];
-    for (std::size_t i = 0; listed && i < names.size(); ++i) {
-        // A directory, FIFO, socket or device is not converted, and never opened.
-        const EntryKind kind = names.kind(i);
-        if (kind == EntryKind::Other || ReadKi2File(names[i], prefix, state, kind == EntryKind::Regular) == 0) continue;
-        FillGameEntry(state.header, entry);
-        if (!list.Write(entry, sizeof entry)) failed = &listName;
-        else if (!moves.Write(state.moveBlock.data(), state.moveBlock.size())) failed = &moveName;
-        if (failed) break;
-        ++count;
+    if (listed) {
+        ReadAhead ahead(prefix, names);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const int read = ReadKi2Ahead(ahead.Take(i), state);
+            ahead.Release(i);
+            if (read == 0) continue;
+            FillGameEntry(state.header, entry);
+            if (!list.Write(entry, sizeof entry)) failed = &listName;
+            else if (!moves.Write(state.moveBlock.data(), state.moveBlock.size())) failed = &moveName;
+            if (failed) break;
+            ++count;
+        }
     }
 
     // Every game is on disk before the header claims it.

@@ -6,6 +6,7 @@
 
 #include "board/sjis.h"
 #include "convert/file_system.h"
+#include "convert/read_ahead.h"
 #include "convert/text.h"
 
 namespace kumiban {
@@ -115,8 +116,23 @@ int ReadKi2File(std::string_view name, std::string_view prefix, GameState& state
     Ki2Reading reading;
     LinePieces pieces;
     auto onLine = [&](std::string_view line) { ReadKi2Line(line, reading, state); };
-    char chunk[1 << 16];
+    char chunk[kReadChunk];
     for (std::size_t n; (n = file.Read(chunk, sizeof chunk)) > 0;) pieces.Feed(chunk, n, onLine);
+    pieces.Finish(onLine);
+    return reading.state;
+}
+
+int ReadKi2Ahead(AheadFile& file, GameState& state) {
+    if (!file.opened) return 0;
+    Ki2Reading reading;
+    LinePieces pieces;
+    auto onLine = [&](std::string_view line) { ReadKi2Line(line, reading, state); };
+    pieces.Feed(file.chunk.get(), file.size, onLine);
+    if (file.rest) {
+        char chunk[kReadChunk];
+        for (std::size_t n; (n = file.rest->Read(chunk, sizeof chunk)) > 0;) pieces.Feed(chunk, n, onLine);
+        file.rest.reset();
+    }
     pieces.Finish(onLine);
     return reading.state;
 }

@@ -9,6 +9,8 @@
 
 namespace kumiban {
 
+struct AheadFile;
+
 // The line buffer: a read takes at most 255 bytes, up to and including the next line feed.
 inline constexpr std::size_t kLineBuffer = 256;
 inline constexpr std::size_t kLinePiece = kLineBuffer - 1;
@@ -28,6 +30,9 @@ int ReadKi2Bytes(std::string_view bytes, GameState& state);
 // regular file, cannot be opened or read-locked, or the joined path is too long. knownRegular: the
 // directory listing already said that the entry is a regular file.
 int ReadKi2File(std::string_view name, std::string_view prefix, GameState& state, bool knownRegular = false);
+
+// Reads a file that ReadAhead has opened and read ahead; the same result as ReadKi2File for it.
+int ReadKi2Ahead(AheadFile& file, GameState& state);
 
 // Copies a name of at most 12 bytes, never half a two-byte character, ending at the first byte that is
 // no Shift-JIS character; a NUL follows it. The holder's bytes behind that NUL are left alone.
