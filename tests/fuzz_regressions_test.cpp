@@ -1,10 +1,12 @@
 // Every input kept under fuzz/regressions/ goes through its fuzz target's checks, and so do the inputs
-// that seed the fuzzing: the bundled games, every real move in its position, and their converted files.
+// that seed the fuzzing: the bundled games, every real move in its position, their converted files, and
+// a batch of them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "convert/batch_run.h"
+#include "fuzz/batch_check.h"
 #include "fuzz/dump_check.h"
 #include "fuzz/ki2_file_check.h"
 #include "fuzz/parse_move_check.h"
@@ -21,7 +23,8 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
-    {"ki2_file", fuzz::CheckKi2File}, {"parse_move", fuzz::CheckParseMove}, {"dump", fuzz::CheckDump}};
+    {"ki2_file", fuzz::CheckKi2File}, {"parse_move", fuzz::CheckParseMove}, {"dump", fuzz::CheckDump},
+    {"batch", fuzz::CheckBatch}};
 
 TEST(FuzzRegressions, KeptInputsPassTheirChecks) {
     for (const Target& target : kTargets) {
@@ -44,6 +47,13 @@ TEST(FuzzRegressions, SeedsPassTheirChecks) {
     ASSERT_TRUE(RunBatchConversion(test::SamplesDir() + "/ki2/*.ki2", dir / "all.mix", state).converted());
     const std::string list = test::ReadFile(dir / "all.mix"), moves = test::ReadFile(dir / "all.mKF");
     for (bool usi : {false, true}) EXPECT_EQ(fuzz::CheckDump(fuzz::SeedInput(list, moves, usi)), "");
+
+    // More files than the run reads ahead, some of them no game.
+    std::string batch;
+    for (int round = 0; round < 4; ++round)
+        for (const auto& entry : fs::directory_iterator(test::SamplesDir() + "/ki2"))
+            batch += test::ReadFile(entry.path().string()) + std::string(fuzz::kFileBreak) + "no game" + std::string(fuzz::kFileBreak);
+    EXPECT_EQ(fuzz::CheckBatch(batch), "");
 }
 
 }  // namespace

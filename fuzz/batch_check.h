@@ -1,0 +1,93 @@
+#pragma once
+// A whole batch run over files cut from arbitrary bytes: the input is split at every "|||" into the files
+// f000.ki2, f001.ki2, .. of a scratch folder, and the run's two output files must be exactly what
+// reading the same bytes one after another into one game state gives. Returns what went wrong, or an
+// empty text.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/batch_run.h"
+#include "convert/ki2_reader.h"
+
+namespace kumiban::fuzz {
+
+inline constexpr std::string_view kFileBreak = "|||";
+inline constexpr std::size_t kMaxBatchFiles = 300;
+
+inline std::vector<std::string_view> SplitFiles(std::string_view bytes) {
+    std::vector<std::string_view> files;
+    for (std::size_t at = 0; files.size() < kMaxBatchFiles;) {
+        const std::size_t end = bytes.find(kFileBreak, at);
+        files.push_back(bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) break;
+        at = end + kFileBreak.size();
+    }
+    return files;
+}
+
+// A scratch folder for the whole process, in memory where the system has such a place.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::string templ = (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/kumiban-batch-XXXXXX");
+        if (::mkdtemp(templ.data())) path = templ;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+inline const std::string& BatchFolder() {
+    static const ScratchFolder folder;
+    return folder.path;
+}
+
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string CheckBatch(std::string_view bytes) {
+    const std::string& folder = BatchFolder();
+    if (folder.empty()) return "no scratch folder";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+    const std::vector<std::string_view> files = SplitFiles(bytes);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%03zu.ki2", i);
+        std::ofstream(folder + name, std::ios::binary).write(files[i].data(), static_cast<std::streamsize>(files[i].size()));
+    }
+
+    GameState run, expected;
+    const RunOutcome outcome = RunBatchConversion(folder + "/*.ki2", folder + "/out.mix", run);
+    if (outcome.status != RunStatus::Converted) return "the run ends in " + outcome.message;
+
+    std::string list(kListHeaderSize, '\0'), moves;
+    uint32_t count = 0;
+    for (std::string_view file : files) {
+        if (ReadKi2Bytes(file, expected) == 0) continue;
+        unsigned char entry[kGameEntrySize];
+        FillGameEntry(expected.header, entry);
+        list.append(reinterpret_cast<const char*>(entry), sizeof entry);
+        moves.append(reinterpret_cast<const char*>(expected.moveBlock.data()), expected.moveBlock.size());
+        ++count;
+    }
+    for (int i = 0; i < 4; ++i) list[i] = static_cast<char>(count >> (8 * i));
+    if (outcome.count != static_cast<int>(count)) return "the run counts " + std::to_string(outcome.count) + " games of " + std::to_string(count);
+    if (Slurp(folder + "/out.mix") != list) return "the game list file differs from the files read one by one";
+    if (Slurp(folder + "/out.mKF") != moves) return "the move file differs from the files read one by one";
+    return {};
+}
+
+}  // namespace kumiban::fuzz
