@@ -1,13 +1,14 @@
 #include "convert/read_ahead.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <system_error>
 
 namespace kumiban {
 
-ReadAhead::ReadAhead(std::string_view prefix, const NameList& names) : prefix_(prefix), names_(names) {
+ReadAhead::ReadAhead(std::string_view prefix, const NameList& names) : prefix_(prefix), names_(names), cursor_(names) {
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -36,6 +37,7 @@ AheadFile& ReadAhead::Take(std::size_t i) {
         readerWakes_.wait(lock, [&] { return ready_.load() > i && ready_.load() >= readerWants_.load(); });
         readerWants_.store(0);
     }
+    if (i >= stoppedAt_.load()) Fill(slots_[i % kDepth], i);
     return slots_[i % kDepth];
 }
 
@@ -58,6 +60,13 @@ void ReadAhead::Run() {
         }
         if (stop_.load()) return;
         Fill(slots_[i % kDepth], i);
+        if (slots_[i % kDepth].deferred) {
+            stoppedAt_.store(i);
+            std::lock_guard lock(mutex_);
+            ready_.store(names_.size());
+            readerWakes_.notify_one();
+            return;
+        }
         ready_.store(i + 1);
         const std::size_t wants = readerWants_.load();
         if (wants && i + 1 >= wants) {
@@ -68,20 +77,23 @@ void ReadAhead::Run() {
 }
 
 void ReadAhead::Fill(AheadFile& file, std::size_t i) {
-    file.opened = false;
+    file.opened = file.deferred = false;
     file.size = 0;
     file.rest.reset();
     // A directory, FIFO, socket or device is not converted, and never opened.
-    const EntryKind kind = names_.kind(i);
-    const std::string_view name = names_[i];
+    MoveTo(i);
+    const EntryKind kind = kind_;
+    const std::string_view name = name_;
     char path[PATH_MAX];
     if (kind == EntryKind::Other || prefix_.size() + name.size() >= sizeof path) return;
     std::memcpy(path, prefix_.data(), prefix_.size());
     std::memcpy(path + prefix_.size(), name.data(), name.size());
     path[prefix_.size() + name.size()] = '\0';
 
+    errno = 0;
     file.rest.emplace(path, kind == EntryKind::Regular);
     if (!file.rest->IsOpen()) {
+        file.deferred = errno == EMFILE || errno == ENFILE;
         file.rest.reset();
         return;
     }
@@ -89,6 +101,10 @@ void ReadAhead::Fill(AheadFile& file, std::size_t i) {
     if (!file.chunk) file.chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
     file.size = file.rest->Read(file.chunk.get(), kReadChunk);
     if (file.size < kReadChunk) file.rest.reset();  // a short read is the end: close and unlock now
+}
+
+void ReadAhead::MoveTo(std::size_t i) {
+    while (next_ <= i && cursor_.Next(name_, kind_)) ++next_;
 }
 
 }  // namespace kumiban

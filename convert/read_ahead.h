@@ -22,6 +22,7 @@ inline constexpr std::size_t kReadChunk = 1 << 16;
 // full, the file itself, still open and locked, for the rest.
 struct AheadFile {
     bool opened = false;
+    bool deferred = false;          // the open failed for want of file descriptors
     std::size_t size = 0;           // bytes in chunk
     std::unique_ptr<char[]> chunk;  // kReadChunk bytes
     std::optional<InputFile> rest;
@@ -45,13 +46,24 @@ private:
     static constexpr std::size_t kDepth = 64, kBatch = 32;
     void Run();
     void Fill(AheadFile& file, std::size_t i);
+    void MoveTo(std::size_t i);
+
 
     std::string prefix_;
     const NameList& names_;
+    // Only the side that fills files walks the names, in list order: next_ is the index of the one the
+    // cursor gives next, name_ and kind_ are those of the one before it.
+    NameList::Cursor cursor_;
+    std::size_t next_ = 0;
+    std::string_view name_;
+    EntryKind kind_ = EntryKind::Unknown;
     AheadFile slots_[kDepth];
     std::atomic<std::size_t> ready_{0}, released_{0};  // files read so far; files given back so far
     std::atomic<std::size_t> readerWants_{0}, threadWants_{0};  // what a sleeping side waits for, or 0
     std::atomic<bool> stop_{false};
+    // The first file the thread could not open for want of descriptors: from there on the reader opens
+    // each file itself, once the files held open ahead of it are closed.
+    std::atomic<std::size_t> stoppedAt_{SIZE_MAX};
     std::mutex mutex_;
     std::condition_variable readerWakes_, threadWakes_;
     std::thread thread_;

@@ -210,6 +210,33 @@ TEST(InputFaults, LockedMissingAndReplacedFilesAreSkipped) {
     EXPECT_EQ(test::ReadFile(dir / "out.mKF").size(), 2u * 512);
 }
 
+// Files longer than one read are held open while the run reads ahead; under a low limit of open files
+// that must not cost a single game.
+TEST(InputFaults, LowLimitOfOpenFiles) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need descriptors too, and report errors when there are none left.
+    GTEST_SKIP() << "not under the sanitizers";
+#endif
+    constexpr int kGames = 60;
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "in");
+    const std::string comment = "*" + std::string(100, 'c') + "\n";
+    for (int i = 0; i < kGames; ++i) {
+        std::string text = Game(i);
+        while (text.size() < (80u << 10)) text += comment;  // behind the game: read, but changes nothing
+        test::WriteFile(dir / ("in/g" + std::to_string(1000 + i) + ".ki2"), text);
+    }
+    const test::ChildEnd run = test::RunInChild([&] {
+        const rlimit r{24, 24};
+        ::setrlimit(RLIMIT_NOFILE, &r);
+        GameState state;
+        const RunOutcome outcome = RunBatchConversion(dir / "in/*.ki2", dir / "out.mix", state);
+        return outcome.message;
+    });
+    ASSERT_TRUE(run.exited) << "signal " << run.status;
+    EXPECT_EQ(run.text, std::to_string(kGames) + "件変換しました。");
+}
+
 // Another process replaces every second file by a directory while a large batch runs: whatever it
 // reaches in time is skipped, nothing else is lost, and the two files agree with the count.
 TEST(InputFaults, FilesReplacedDuringTheRun) {
