@@ -94,6 +94,7 @@ struct WriteFailureCase {
     rlim_t limit;
     int games;
     const char* failingFile;  // the file the message names
+    bool stopsEarly;          // the failure comes before the last game was taken
 };
 void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.what; }
 
@@ -114,6 +115,9 @@ TEST_P(WriteFailure, StopsNamesTheFileAndLeavesTheCountAtZero) {
     ASSERT_TRUE(run.exited) << "signal " << run.status;
     EXPECT_EQ(run.text, std::to_string(static_cast<int>(RunStatus::CannotWrite)) + " " + failing + "に書き込み出来ません。");
     EXPECT_EQ(ListCount(test::ReadFile(list)), 0u);
+    if (c.stopsEarly) {
+        EXPECT_LT(test::ReadFile(list).size(), 40u + 40u * c.games) << "the run went on after the failure";
+    }
 
     // The command line under the same limit.
     const test::ProgramEnd cli =
@@ -125,9 +129,9 @@ TEST_P(WriteFailure, StopsNamesTheFileAndLeavesTheCountAtZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteFailure,
-    testing::Values(WriteFailureCase{"list header cut short", 20, 3, "out.mix"},
-                    WriteFailureCase{"move file full at the end", 4096, 20, "out.mKF"},
-                    WriteFailureCase{"move file full in the middle of the run", 100000, 300, "out.mKF"}),
+    testing::Values(WriteFailureCase{"list header cut short", 20, 3, "out.mix", true},
+                    WriteFailureCase{"move file full at the end", 4096, 20, "out.mKF", false},
+                    WriteFailureCase{"move file full in the middle of the run", 100000, 300, "out.mKF", true}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
