@@ -2,7 +2,9 @@
 // be created, input files that are locked, gone or replaced while the run goes on.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -138,6 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A file system that fills up: the move file still fits, the list file's entries do not. The child
+// mounts a small tmpfs in a mount namespace of its own, so nothing outlives it.
+TEST(WriteFailure, FileSystemFullInTheListEntries) {
+    test::TempDir dir;
+    WriteGames(dir, 110);  // 56,320 bytes of moves: 14 pages; 4,440 bytes of list: 2 pages
+    const std::string small = dir / "small";
+    fs::create_directory(small);
+    const test::ChildEnd run = test::RunInChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=60k") != 0)
+            return "no mount";
+        GameState state;
+        const RunOutcome outcome = RunBatchConversion(dir / "in/*.ki2", small + "/out.mix", state);
+        const std::string list = test::ReadFile(small + "/out.mix");
+        return outcome.message + "|" + std::to_string(ListCount(list)) + "|" + std::to_string(list.size());
+    });
+    if (run.text == "no mount") GTEST_SKIP() << "no tmpfs can be mounted here";
+    ASSERT_TRUE(run.exited) << "signal " << run.status;
+    EXPECT_EQ(run.text, small + "/out.mixに書き込み出来ません。|0|4096");
+}
+
 struct CreateFailureCase {
     const char* what;
     const char* output;      // below the test folder
@@ -224,7 +247,9 @@ TEST(InputFaults, LowLimitOfOpenFiles) {
     constexpr int kGames = 60;
     test::TempDir dir;
     fs::create_directory(dir.path() / "in");
-    const std::string comment = "*" + std::string(100, 'c') + "\n";
+    std::string comment(101, 'c');
+    comment.front() = '*';
+    comment.back() = '\n';
     for (int i = 0; i < kGames; ++i) {
         std::string text = Game(i);
         while (text.size() < (80u << 10)) text += comment;  // behind the game: read, but changes nothing
