@@ -24,9 +24,12 @@ int main(int argc, char** argv) {
     std::string path = prefix;
     static char buffer[1 << 16];
     unsigned long files = 0, bytes = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    kumiban::NameList::Cursor cursor(names);
+    std::string_view name;
+    kumiban::EntryKind kind;
+    while (cursor.Next(name, kind)) {
         path.resize(prefix.size());
-        path += names[i];
+        path += name;
         if (print) {
             std::fwrite(path.c_str(), 1, path.size() + 1, stdout);
             continue;

@@ -3,6 +3,7 @@
 // enumeration of the names a pattern matches.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,18 +56,70 @@ private:
 // say) has to be asked of the file itself.
 enum class EntryKind : char { Regular, Other, Unknown };
 
-// The names in a directory that a wildcard pattern matches, in listing order.
+// The names in a directory that a wildcard pattern matches, in listing order. Names are gathered in a
+// small chunk; each full chunk is sorted and stored as a run, every name coded against the one before
+// it (the lengths of the prefix and the suffix it shares with it, its other bytes, its kind), and the
+// runs are merged as a Cursor goes through them. Memory is the chunk plus a few bytes a name wherever
+// neighbours in listing order share their beginnings and ends.
 class NameList {
+    struct Block {
+        std::unique_ptr<unsigned char[]> bytes;
+        std::size_t used = 0;
+    };
+
 public:
-    std::size_t size() const { return starts_.size(); }
-    std::string_view operator[](std::size_t i) const;
-    EntryKind kind(std::size_t i) const { return static_cast<EntryKind>(arena_[starts_[i] - 1]); }
+    static constexpr std::size_t kMaxName = 255;      // NAME_MAX
+    static constexpr std::size_t kChunkNames = 4096;  // names in one run at most
+    static constexpr std::size_t kChunkBytes = 0xFFFF;
+
+    NameList();
+    ~NameList();
+    NameList(NameList&&) noexcept;
+    NameList& operator=(NameList&&) noexcept;
+
+    std::size_t size() const { return count_; }
+    // name: at most kMaxName bytes (std::length_error otherwise).
     void Add(std::string_view name, EntryKind kind = EntryKind::Unknown);
+    // Sorts the names added since the last Sort into runs; a Cursor gives only names stored so.
     void Sort();
 
+    // The names in listing order. The view Next gives stays valid until the next call.
+    class Cursor {
+    public:
+        explicit Cursor(const NameList& list);
+        bool Next(std::string_view& name, EntryKind& kind);
+
+    private:
+        struct RunReader {
+            RunReader(const Block* at, std::size_t from, std::size_t count)
+                : block(at), offset(from), left(count) {}
+            const Block* block;
+            std::size_t offset, left;  // where the next name is coded; names still to come
+            std::uint8_t length = 0;
+            EntryKind kind = EntryKind::Unknown;
+            char name[kMaxName];
+            bool Advance();
+            std::string_view Name() const { return {name, length}; }
+        };
+        bool Before(std::uint32_t a, std::uint32_t b) const;
+        void SiftDown();
+        std::vector<RunReader> runs_;
+        std::vector<std::uint32_t> heap_;  // of runs_, the one with the first name on top
+        bool started_ = false;
+    };
+
 private:
-    std::string arena_;                  // per name: its kind, its bytes, a NUL
-    std::vector<std::uint32_t> starts_;  // where each name's bytes begin in arena_
+    struct Chunk;
+    struct Run {
+        std::size_t block, offset, count;
+    };
+    void StoreChunk();
+    unsigned char* Reserve(std::size_t size);
+
+    std::unique_ptr<Chunk> chunk_;
+    std::vector<Block> blocks_;
+    std::vector<Run> runs_;
+    std::size_t count_ = 0;
 };
 
 // '*' matches any run of bytes, '?' one character (one UTF-8 sequence, or one byte where the bytes are
