@@ -8,7 +8,8 @@
 
 namespace kumiban {
 
-ReadAhead::ReadAhead(std::string_view prefix, const NameList& names) : prefix_(prefix), names_(names) {
+ReadAhead::ReadAhead(std::string_view prefix, const NameList& names)
+    : prefix_(prefix), names_(names), cursor_(names) {
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -81,8 +82,9 @@ void ReadAhead::Fill(AheadFile& file, std::size_t i) {
     file.size = 0;
     file.rest.reset();
     // A directory, FIFO, socket or device is not converted, and never opened.
-    const EntryKind kind = names_.kind(i);
-    const std::string_view name = names_[i];
+    MoveTo(i);
+    const EntryKind kind = kind_;
+    const std::string_view name = name_;
     char path[PATH_MAX];
     if (kind == EntryKind::Other || prefix_.size() + name.size() >= sizeof path) return;
     std::memcpy(path, prefix_.data(), prefix_.size());
@@ -100,6 +102,10 @@ void ReadAhead::Fill(AheadFile& file, std::size_t i) {
     if (!file.chunk) file.chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
     file.size = file.rest->Read(file.chunk.get(), kReadChunk);
     if (file.size < kReadChunk) file.rest.reset();  // a short read is the end: close and unlock now
+}
+
+void ReadAhead::MoveTo(std::size_t i) {
+    while (next_ <= i && cursor_.Next(name_, kind_)) ++next_;
 }
 
 }  // namespace kumiban

@@ -30,7 +30,7 @@ struct AheadFile {
 
 class ReadAhead {
 public:
-    ReadAhead(std::string_view prefix, const NameList& names);
+    ReadAhead(std::string_view prefix, const NameList& names);  // names: sorted
     ~ReadAhead();  // stops the thread, also before the last file was taken
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -46,9 +46,16 @@ private:
     static constexpr std::size_t kDepth = 64, kBatch = 32;
     void Run();
     void Fill(AheadFile& file, std::size_t i);
+    void MoveTo(std::size_t i);  // to name i; asking for the same one again, as a refill does, stays
 
     std::string prefix_;
     const NameList& names_;
+    // Only the side that fills files walks the names, in list order: next_ is the index of the one the
+    // cursor gives next, name_ and kind_ are those of the one before it.
+    NameList::Cursor cursor_;
+    std::size_t next_ = 0;
+    std::string_view name_;
+    EntryKind kind_ = EntryKind::Unknown;
     AheadFile slots_[kDepth];
     std::atomic<std::size_t> ready_{0}, released_{0};  // files read so far; files given back so far
     std::atomic<std::size_t> readerWants_{0}, threadWants_{0};  // what a sleeping side waits for, or 0
