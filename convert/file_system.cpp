@@ -173,6 +173,20 @@ std::size_t SharedSuffix(std::string_view a, std::string_view b) {
     return i;
 }
 
+// ListedBefore where runs are sorted and merged: the bytes both names share are passed over as they
+// are, since equal bytes are equal capitals.
+inline bool SortsBefore(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    for (std::size_t j = i; j < n; ++j) {
+        const unsigned char x = Upper(a[j]), y = Upper(b[j]);
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return i < n && static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+}
+
 }  // namespace
 
 NameList::NameList() = default;
@@ -214,7 +228,7 @@ void NameList::StoreChunk() {
     Chunk& c = *chunk_;
     if (c.count == 0) return;
     std::sort(c.starts, c.starts + c.count,
-              [&c](std::uint16_t x, std::uint16_t y) { return ListedBefore(c.Name(x), c.Name(y)); });
+              [&c](std::uint16_t x, std::uint16_t y) { return SortsBefore(c.Name(x), c.Name(y)); });
     std::string_view previous;
     for (std::size_t i = 0; i < c.count; ++i) {
         const std::string_view name = c.Name(c.starts[i]);
@@ -263,7 +277,7 @@ NameList::Cursor::Cursor(const NameList& list) {
 }
 
 bool NameList::Cursor::Before(std::uint32_t a, std::uint32_t b) const {
-    return ListedBefore(runs_[a].Name(), runs_[b].Name());
+    return SortsBefore(runs_[a].Name(), runs_[b].Name());
 }
 
 void NameList::Cursor::SiftDown() {
