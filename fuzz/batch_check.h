@@ -1,12 +1,12 @@
 #pragma once
 // A whole batch run over files cut from arbitrary bytes: the input is split at every "|||" into the files
-// f000.ki2, f001.ki2, .. of a scratch folder, and the run's two output files must be exactly what
-// reading the same bytes one after another into one game state gives. Returns what went wrong, or an
+// of a scratch folder, named after their first bytes, and the run's two output files must be exactly
+// what reading the same bytes one after another, in listing order, into one game state gives. Returns what went wrong, or an
 // empty text.
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "convert/batch_run.h"
+#include "convert/file_system.h"
 #include "convert/ki2_reader.h"
 
 namespace kumiban::fuzz {
@@ -58,16 +59,28 @@ inline std::string Slurp(const std::string& path) {
     return s.str();
 }
 
+// A file's name: its first bytes ('/' and NUL made '_'), so that names share prefixes, differ in case
+// and hold bytes that are no UTF-8, then its number and ".ki2".
+inline std::string FileName(std::string_view file, std::size_t index) {
+    std::string name(file.substr(0, 12));
+    for (char& c : name)
+        if (c == '/' || c == '\0') c = '_';
+    return name + "#" + std::to_string(index) + ".ki2";
+}
+
 inline std::string CheckBatch(std::string_view bytes) {
     const std::string& folder = BatchFolder();
     if (folder.empty()) return "no scratch folder";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
     const std::vector<std::string_view> files = SplitFiles(bytes);
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/f%03zu.ki2", i);
-        std::ofstream(folder + name, std::ios::binary).write(files[i].data(), static_cast<std::streamsize>(files[i].size()));
+        names.push_back(FileName(files[i], i));
+        std::ofstream(folder + "/" + names[i], std::ios::binary).write(files[i].data(), static_cast<std::streamsize>(files[i].size()));
     }
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ListedBefore(names[a], names[b]); });
 
     GameState run, expected;
     const RunOutcome outcome = RunBatchConversion(folder + "/*.ki2", folder + "/out.mix", run);
@@ -75,8 +88,8 @@ inline std::string CheckBatch(std::string_view bytes) {
 
     std::string list(kListHeaderSize, '\0'), moves;
     uint32_t count = 0;
-    for (std::string_view file : files) {
-        if (ReadKi2Bytes(file, expected) == 0) continue;
+    for (std::size_t i : order) {
+        if (ReadKi2Bytes(files[i], expected) == 0) continue;
         unsigned char entry[kGameEntrySize];
         FillGameEntry(expected.header, entry);
         list.append(reinterpret_cast<const char*>(entry), sizeof entry);
