@@ -31,15 +31,16 @@ void BM_ParseMoveReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseMoveReplay);
 
-// Each move on its own copy of the position before it (the copy is part of the time).
-void BM_ParseMoveOnCopies(benchmark::State& state) {
+// Each move on its own copy of the position before it; without parse, the copies alone.
+template <bool parse>
+void OnCopies(benchmark::State& state) {
     const auto& moves = SampleMoves();
     for (auto _ : state) {
         for (const PlayedMove& m : moves) {
             Board board = m.board;
             Hands hands = m.hands;
             MoveResult result = m.previous;
-            ParseMove(board, m.text, result, m.moveIndex, hands);
+            if constexpr (parse) ParseMove(board, m.text, result, m.moveIndex, hands);
             benchmark::DoNotOptimize(result);
             benchmark::DoNotOptimize(board);
             benchmark::DoNotOptimize(hands);
@@ -47,23 +48,13 @@ void BM_ParseMoveOnCopies(benchmark::State& state) {
     }
     Count(state, moves.size());
 }
+
+// The copy is part of the time.
+void BM_ParseMoveOnCopies(benchmark::State& state) { OnCopies<true>(state); }
 BENCHMARK(BM_ParseMoveOnCopies);
 
-// The copies alone, to tell their share of BM_ParseMoveOnCopies.
-void BM_CopyPositionsOnly(benchmark::State& state) {
-    const auto& moves = SampleMoves();
-    for (auto _ : state) {
-        for (const PlayedMove& m : moves) {
-            Board board = m.board;
-            Hands hands = m.hands;
-            MoveResult result = m.previous;
-            benchmark::DoNotOptimize(result);
-            benchmark::DoNotOptimize(board);
-            benchmark::DoNotOptimize(hands);
-        }
-    }
-    Count(state, moves.size());
-}
+// To tell the copies' share of BM_ParseMoveOnCopies.
+void BM_CopyPositionsOnly(benchmark::State& state) { OnCopies<false>(state); }
 BENCHMARK(BM_CopyPositionsOnly);
 
 }  // namespace
