@@ -77,14 +77,21 @@ Source Probe(const Search& s, const Direction& d) {
     return {};
 }
 
-// The first direction, in list order, whose probe finds the mover.
-template <std::size_t N>
+// The first direction, in list order, whose probe finds the mover. With More, the later ones are probed
+// too: when one of them finds the mover, the same search without the first finds that one (the first
+// blocks only its own ray).
+template <bool More, std::size_t N>
 Source SearchDirections(const Search& s, const Direction (&dirs)[N], unsigned seen, bool stepsOnly = false) {
+    Source found;
     for (const Direction& d : dirs) {
         if ((stepsOnly && d.ray) || (seen && !Passes(d, s.side, seen))) continue;
-        if (const Source at = Probe(s, d); at.Found()) return at;
+        if (const Source at = Probe(s, d); at.Found()) {
+            if (!More) return at;
+            if (found.Found()) return {found.square, Source::More};
+            found = at;
+        }
     }
-    return {};
+    return found;
 }
 
 // Around each square: the other squares of its rank and file, of its two diagonals, its four orthogonal
@@ -122,7 +129,8 @@ int CountOn(const Search& s, const std::array<std::uint8_t, N>& cells) {
 
 // Whether another square that the piece's rays or steps pass (blocked or not) holds the mover: only
 // then can a search without the source find another. The destination itself is counted with the pads,
-// which can only make the answer yes.
+// which can only make the answer yes. For the horse and the dragon, whose search without the source can
+// take another way (引 with no horse left in front, the dragon's second search).
 Source WithMore(const Search& s, Source found, bool orthogonalRays) {
     if (!found.Found()) return found;
     const Lines& l = kLines[SquareIndex(s.file, s.rank)];
@@ -151,11 +159,11 @@ Source FarthestDragon(const Search& s, unsigned seen) {
 }  // namespace
 
 Source FindBishopSource(const Search& s, Cursor& text) {
-    return WithMore(s, SearchDirections(s, kBishopDirs, ReadWords(text, kBishopWords[s.side])), false);
+    return SearchDirections<true>(s, kBishopDirs, ReadWords(text, kBishopWords[s.side]));
 }
 
 Source FindRookSource(const Search& s, Cursor& text) {
-    return WithMore(s, SearchDirections(s, kRookDirs, ReadWords(text, kRookWords[s.side])), true);
+    return SearchDirections<true>(s, kRookDirs, ReadWords(text, kRookWords[s.side]));
 }
 
 Source FindHorseSource(const Search& s, Cursor& text) {
@@ -185,12 +193,12 @@ Source FindHorseSource(const Search& s, Cursor& text) {
     const unsigned seen = ReadWords(text, kHorseWords[s.side]);
     // 引 with a horse straight in front: that one stepped back, not one on a backward diagonal.
     const bool stepsOnly = (seen & Backward) && s.Holds(s.file, s.rank + s.Forward());
-    return WithMore(s, SearchDirections(s, kHorseDirs, seen, stepsOnly), false);
+    return WithMore(s, SearchDirections<false>(s, kHorseDirs, seen, stepsOnly), false);
 }
 
 Source FindDragonSource(const Search& s, Cursor& text) {
     const unsigned seen = ReadWords(text, kDragonWords[s.side]);
-    const Source at = SearchDirections(s, kDragonDirs, seen);
+    const Source at = SearchDirections<false>(s, kDragonDirs, seen);
     return WithMore(s, !at.Found() && (seen & (ToRight | ToLeft)) ? FarthestDragon(s, seen) : at, true);
 }
 
