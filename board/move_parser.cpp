@@ -38,6 +38,15 @@ constexpr auto kRuleByCode = [] {
     return table;
 }();
 
+constexpr TokenTable kRanks = TokenTable::Of({{tok::Ranks[0], 1}, {tok::Ranks[1], 2}, {tok::Ranks[2], 3},
+                                                {tok::Ranks[3], 4}, {tok::Ranks[4], 5}, {tok::Ranks[5], 6},
+                                                {tok::Ranks[6], 7}, {tok::Ranks[7], 8}, {tok::Ranks[8], 9}});
+// The kinds 歩..玉 (1..8) take the promotion of a "成" before them; と 馬 龍 竜 name promoted pieces.
+constexpr TokenTable kPieceNames = TokenTable::Of(
+    {{tok::Names[0], Pawn}, {tok::Names[1], Lance}, {tok::Names[2], Knight}, {tok::Names[3], Silver},
+     {tok::Names[4], Gold}, {tok::Names[5], Bishop}, {tok::Names[6], Rook}, {tok::Names[7], King},
+     {tok::Tokin, Tokin}, {tok::Horse, Horse}, {tok::Dragon, Dragon}, {tok::DragonAlt, Dragon}});
+
 void ReadDestination(Cursor& c, MoveResult& result) {
     if (c.Take(tok::Same)) {
         c.Take(tok::WideSpace);
@@ -46,31 +55,16 @@ void ReadDestination(Cursor& c, MoveResult& result) {
     const unsigned file = c.Peek() - tok::Files[0].Code();  // １..９ are consecutive codes
     if (file < 9) result.toFile = static_cast<std::int32_t>(file) + 1;
     c.Skip();
-    const unsigned rank = c.Peek();
-    for (int i = 0; i < 9; ++i)
-        if (rank == tok::Ranks[i].Code()) {
-            result.toRank = i + 1;
-            break;
-        }
+    if (const int rank = kRanks.Find(c.Peek(), 0)) result.toRank = rank;
     c.Skip();
 }
 
 Cell ReadPiece(Cursor& c) {
     const Cell code = c.Take(tok::Promote) ? PromotedFlag : 0;
-    const unsigned name = c.Peek();
-    Cell piece = -1;
-    if (name == tok::Tokin.Code()) piece = Tokin;
-    else if (name == tok::Horse.Code()) piece = Horse;
-    else if (name == tok::Dragon.Code() || name == tok::DragonAlt.Code()) piece = Dragon;
-    else
-        for (int i = 0; i < 8; ++i)
-            if (name == tok::Names[i].Code()) {
-                piece = code + i + 1;
-                break;
-            }
-    if (piece < 0) return code;
+    const Cell piece = kPieceNames.Find(c.Peek(), Empty);
+    if (piece == Empty) return code;
     c.Skip();
-    return piece;
+    return piece <= King ? code + piece : piece;
 }
 
 MoveOutcome Drop(const MoveContext& m, MoveEnd end, unsigned notes = 0) {
@@ -92,6 +86,12 @@ MoveOutcome ParseMove(Board& board, std::string_view text, MoveResult& result, i
     if (!OnBoard(result.toFile, result.toRank)) return {};
     const MoveContext m{board, hands, result, side, code, result.toFile, result.toRank};
     if (c.Take(tok::Drop)) return Drop(m, MoveEnd::ExplicitDrop);
+    if (code == CodeOf(Pawn, side)) {  // a third of all moves: one square to look at, nothing to mend
+        const int sr = m.rank - (side == First ? -1 : 1);
+        if (sr < 1 || sr > 9 || board[SquareIndex(m.file, sr)] != code) return Drop(m, MoveEnd::FallbackDrop);
+        CompleteMove(m, m.file, sr, c.At(tok::Promote));
+        return {MoveEnd::Completed};
+    }
 
     const Rule& rule = kRuleByCode[code];
     const Cursor afterName = c;

@@ -1,7 +1,10 @@
 #pragma once
 // Shift-JIS tokens of the KI2 notation. Every literal is compared byte for byte.
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kumiban {
@@ -41,6 +44,43 @@ inline constexpr Token Ranks[9] = {{0x88, 0xEA}, {0x93, 0xF1}, {0x8E, 0x4F}, {0x
                                    {0x98, 0x5A}, {0x8E, 0xB5}, {0x94, 0xAA}, {0x8B, 0xE3}};
 }  // namespace tok
 
+// A few tokens, each with a value, in 16 slots: a multiplier that gives every token a slot of its own is
+// found when the table is made, so that a lookup is one multiplication and one comparison.
+struct TokenTable {
+    struct Entry {
+        Token token;
+        int value;
+    };
+    unsigned multiplier = 0;
+    std::array<unsigned, 16> codes{};
+    std::array<int, 16> values{};
+
+    static constexpr int Slot(unsigned code, unsigned multiplier) { return (code * multiplier & 0xFFFF) >> 12; }
+
+    template <std::size_t N>
+    static constexpr TokenTable Of(const Entry (&entries)[N]) {
+        static_assert(N <= 16);
+        for (unsigned multiplier = 1; multiplier < 0x10000; multiplier += 2) {
+            TokenTable table{multiplier};
+            table.codes.fill(~0u);  // no two-byte code
+            bool apart = true;
+            for (const Entry& e : entries) {
+                const int slot = Slot(e.token.Code(), multiplier);
+                apart = apart && table.codes[slot] == ~0u;
+                table.codes[slot] = e.token.Code(), table.values[slot] = e.value;
+            }
+            if (apart) return table;
+        }
+        throw "no multiplier sets these tokens apart";
+    }
+
+    // The value of the token with this code (a Cursor's Peek), or `none`.
+    constexpr int Find(unsigned code, int none) const {
+        const int slot = Slot(code, multiplier);
+        return codes[slot] == code ? values[slot] : none;
+    }
+};
+
 // First bytes of the modifier words 右 左 直 上 引 寄 行: where the text holds none of them, no modifier
 // follows and the word lists need not be tried.
 inline constexpr auto kModifierLead = [] {
@@ -65,9 +105,11 @@ struct Cursor {
 
     // The two bytes at the position as one number, lead byte first; 0 (no token's) at the end.
     unsigned Peek() const {
-        return pos + 2 <= text.size()
-                   ? static_cast<unsigned char>(text[pos]) << 8 | static_cast<unsigned char>(text[pos + 1])
-                   : 0;
+        if (pos + 2 > text.size()) return 0;
+        std::uint16_t two;  // one load, not two
+        std::memcpy(&two, text.data() + pos, 2);
+        if constexpr (std::endian::native == std::endian::little) two = static_cast<std::uint16_t>(two << 8 | two >> 8);
+        return two;
     }
     bool At(Token t) const { return Peek() == t.Code(); }
     bool Take(Token t) {
