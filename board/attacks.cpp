@@ -1,5 +1,7 @@
 #include "board/attacks.h"
 
+#include <algorithm>
+
 #include "board/lines.h"
 
 namespace kumiban {
@@ -151,7 +153,20 @@ int KingSquare(const Board& board, Side side) { return KingSquareOn(AsItStands{b
 bool KingAttacked(const Board& board, Side side) { return KingAttackedOn(AsItStands{board}, side); }
 
 bool LeavesKingAttacked(const Board& board, Side side, int from, int to, Cell piece) {
-    return KingAttackedOn(AfterMove{board, from, to, piece}, side);
+    // The king's square after the move, found on the board as it stands: the cells from 11 to 99 in
+    // index order are the squares in board order, with the cells of rank 0 between the files.
+    const Cell king = CodeOf(King, side);
+    const Cell* cells = board.data();
+    const Cell* end = cells + SquareIndex(9, 9) + 1;
+    const auto passed = [&](const Cell* at) {
+        const int square = static_cast<int>(at - cells);
+        return square == from || square == to || RankOf(square) == 0;
+    };
+    const Cell* at = std::find(cells + SquareIndex(1, 1), end, king);
+    while (at != end && passed(at)) at = std::find(at + 1, end, king);
+    int square = at == end ? 0 : static_cast<int>(at - cells);
+    if (piece == king && (square == 0 || to < square)) square = to;
+    return square != 0 && AttackedOn(AfterMove{board, from, to, piece}, square, Opponent(side));
 }
 
 }  // namespace kumiban
