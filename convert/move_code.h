@@ -10,7 +10,13 @@ namespace kumiban {
 
 using MoveCode = std::array<uint8_t, 2>;
 
-MoveCode EncodeMove(const MoveResult& move);
+// Inline: it runs once for every move of every game.
+inline MoveCode EncodeMove(const MoveResult& m) {
+    const auto square = [](int32_t file, int32_t rank) { return static_cast<uint8_t>((rank - 1) * 9 + file); };
+    const uint8_t to = square(m.toFile, m.toRank) + (m.promote == 1 ? 128 : 0);
+    const uint8_t from = m.fromFile != 0 ? square(m.fromFile, m.fromRank) : static_cast<uint8_t>(128 + m.fromRank);
+    return {to, from};
+}
 
 struct DecodedMove {
     int toFile, toRank, fromFile, fromRank;  // fromFile 0 for a drop
