@@ -1,6 +1,7 @@
 #include "convert/read_ahead.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace kumiban {
@@ -73,20 +74,25 @@ void ReadAhead::Run() {
         done_ = true;
         changed_.notify_all();
     };
-    bool begun = false;  // a piece of the current file is queued
-    for (std::size_t file = 0;;) {
-        std::size_t tail;  // the slot behind the last ready piece: this thread's until it is counted in
-        {
-            std::unique_lock lock(mutex_);
-            if (count_ == kDepth) {
-                threadWaits_ = true;
-                changed_.wait(lock, [&] { return stop_ || count_ <= kDepth - kBatch; });
-                threadWaits_ = false;
-            }
-            if (stop_) return;
-            tail = (head_ + count_) % kDepth;
+    // The slot behind the last ready piece: this thread's until it is counted in. Each piece costs one
+    // lock: counting it in, waiting for room and choosing the next slot are done under the same.
+    const auto nextSlot = [this](std::unique_lock<std::mutex>& lock) -> std::optional<std::size_t> {
+        if (count_ == kDepth) {
+            threadWaits_ = true;
+            changed_.wait(lock, [&] { return stop_ || count_ <= kDepth - kBatch; });
+            threadWaits_ = false;
         }
-        FilePiece& piece = queue_[tail];
+        if (stop_) return std::nullopt;
+        return (head_ + count_) % kDepth;
+    };
+    std::optional<std::size_t> tail;
+    {
+        std::unique_lock lock(mutex_);
+        tail = nextSlot(lock);
+    }
+    bool begun = false;  // a piece of the current file is queued
+    for (std::size_t file = 0; tail;) {
+        FilePiece& piece = queue_[*tail];
         try {
             if (!thread_.Step(piece)) break;
         } catch (const std::bad_alloc&) {
@@ -101,8 +107,9 @@ void ReadAhead::Run() {
         if (piece.problem == InputProblem::Deferred) return handOver(file);
         const bool last = piece.last;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             if (++count_ >= kBatch && readerWaits_) changed_.notify_all();
+            tail = nextSlot(lock);
         }
         begun = !last;
         if (last) ++file;
@@ -113,23 +120,31 @@ void ReadAhead::Run() {
 }
 
 const FilePiece* ReadAhead::Next() {
-    {
+    if (holding_) {
+        holding_ = false;
+        taken_ = (taken_ + 1) % kDepth;
+        --ready_;
+        ++consumed_;
+    }
+    // The lock is taken when the pieces known to be ready are used up, and every few pieces to give
+    // their slots back.
+    if (ready_ == 0 || consumed_ == kGiveBack) {
         std::unique_lock lock(mutex_);
-        if (holding_) {
-            holding_ = false;
-            head_ = (head_ + 1) % kDepth;
-            if (--count_ <= kDepth - kBatch && threadWaits_) changed_.notify_all();
-        }
+        head_ = taken_;
+        count_ -= consumed_;
+        consumed_ = 0;
+        if (count_ <= kDepth - kBatch && threadWaits_) changed_.notify_all();
         if (count_ == 0 && !done_) {
             readerWaits_ = true;
             changed_.wait(lock, [&] { return count_ >= kBatch || done_; });
             readerWaits_ = false;
         }
-        if (count_ > 0) {
-            holding_ = true;
-            given_ += queue_[head_].last;
-            return &queue_[head_];
-        }
+        ready_ = count_;
+    }
+    if (ready_ > 0) {
+        holding_ = true;
+        given_ += queue_[taken_].last;
+        return &queue_[taken_];
     }
     // Everything read ahead is given out; what is left, the caller's thread reads.
     if (given_ >= files_) return nullptr;

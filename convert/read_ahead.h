@@ -42,7 +42,7 @@ public:
     const FilePiece* Next();
 
 private:
-    static constexpr std::size_t kDepth = 64, kBatch = 32;
+    static constexpr std::size_t kDepth = 64, kBatch = 32, kGiveBack = 8;
 
     // Reads the listed files one after the other, a piece at a time.
     struct Reader {
@@ -64,6 +64,9 @@ private:
     // Pieces ready, from head_ on; the caller reads the head piece in place until it asks for the next.
     std::array<FilePiece, kDepth> queue_;
     std::size_t head_ = 0, count_ = 0;
+    // The caller's own view, between two locks: the slot it reads, the pieces from there that it knows
+    // to be ready, and the slots it is done with and has not given back yet (head_ and count_ lag behind).
+    std::size_t taken_ = 0, ready_ = 0, consumed_ = 0;
     bool holding_ = false;
     bool done_ = false, stop_ = false, readerWaits_ = false, threadWaits_ = false;
     std::mutex mutex_;
