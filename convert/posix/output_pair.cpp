@@ -71,6 +71,9 @@ struct OutputPair::State {
         int tempFd = -1;
         bool swapped = false;      // the new file is at the target path, the previous one at temp
         WriteBuffer buffer;
+        off_t written = 0, handed = 0;  // bytes in the new file; of them, handed to the disk early
+
+        bool WriteOut(const char* bytes, std::size_t size);
     };
     Target t[2];
     OutputTargets targets;
@@ -106,6 +109,10 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
     }
     return true;
 }
+
+// The disk is given the new file's bytes while the run goes on, a few megabytes at a time, so that the
+// sync before the files are put in place has little left to wait for.
+constexpr off_t kHandEarly = off_t{2} << 20;
 
 bool Exchange(int dir, const std::string& a, const std::string& b, bool& exchanged) {
     if (::renameat2(dir, a.c_str(), dir, b.c_str(), RENAME_EXCHANGE) == 0) return exchanged = true;
@@ -264,16 +271,27 @@ OutputPair::Failure OutputPair::Begin() {
     return Write(List, header.data(), header.size());
 }
 
+bool OutputPair::State::Target::WriteOut(const char* bytes, std::size_t size) {
+    if (!WriteAll(tempFd, bytes, size)) return false;
+    written += static_cast<off_t>(size);
+    if (written - handed >= kHandEarly) {
+        // Only a start of the writing: what fails shows in the sync.
+        ::sync_file_range(tempFd, handed, written - handed, SYNC_FILE_RANGE_WRITE);
+        handed = written;
+    }
+    return true;
+}
+
 OutputPair::Failure OutputPair::State::Flush(File file) {
     Target& target = t[file];
-    if (!target.buffer.Flush([&](const char* bytes, std::size_t n) { return WriteAll(target.tempFd, bytes, n); }))
+    if (!target.buffer.Flush([&](const char* bytes, std::size_t n) { return target.WriteOut(bytes, n); }))
         return Fail(Failure::CannotWrite, file);
     return {};
 }
 
 OutputPair::Failure OutputPair::Write(File file, const void* bytes, std::size_t size) {
     State::Target& target = state_->t[file];
-    if (!target.buffer.Write(bytes, size, [&](const char* b, std::size_t n) { return WriteAll(target.tempFd, b, n); }))
+    if (!target.buffer.Write(bytes, size, [&](const char* b, std::size_t n) { return target.WriteOut(b, n); }))
         return Fail(Failure::CannotWrite, file);
     return {};
 }
