@@ -16,15 +16,13 @@ struct Rule {
     bool mend;          // a source found by looking gives way to another reading when its move is illegal
 };
 
-// By piece code (side offset included); codes that name no piece go to the king branch.
+// By piece code (side offset included); codes that name no piece go to the king branch. Pawns are taken
+// before the table (PawnSource).
 constexpr auto kRuleByCode = [] {
     std::array<Rule, 33> table{};
     table.fill({FindKingSource, false, false, false});
     for (Side side : {First, Second}) {
         const auto set = [&](Piece piece, Rule rule) { table[CodeOf(piece, side)] = rule; };
-        // A pawn can come from one square only, and as a drop it would stand on a file that holds a pawn
-        // of its player already (its source): its move has no other reading to test.
-        set(Pawn, {FindPawnSource, true, true, false});
         set(Lance, {FindLanceSource, true, true, true});
         set(Knight, {FindKnightSource, true, true, true});
         set(Silver, {FindSilverSource, true, true, true});
@@ -86,10 +84,10 @@ MoveOutcome ParseMove(Board& board, std::string_view text, MoveResult& result, i
     if (!OnBoard(result.toFile, result.toRank)) return {};
     const MoveContext m{board, hands, result, side, code, result.toFile, result.toRank};
     if (c.Take(tok::Drop)) return Drop(m, MoveEnd::ExplicitDrop);
-    if (code == CodeOf(Pawn, side)) {  // a third of all moves: one square to look at, nothing to mend
-        const int sr = m.rank - (side == First ? -1 : 1);
-        if (sr < 1 || sr > 9 || board[SquareIndex(m.file, sr)] != code) return Drop(m, MoveEnd::FallbackDrop);
-        CompleteMove(m, m.file, sr, c.At(tok::Promote));
+    if (code == CodeOf(Pawn, side)) {  // a third of all moves
+        const int from = PawnSource(board, code, side, m.file, m.rank);
+        if (!from) return Drop(m, MoveEnd::FallbackDrop);
+        CompleteMove(m, FileOf(from), RankOf(from), c.At(tok::Promote));
         return {MoveEnd::Completed};
     }
 

@@ -75,11 +75,6 @@ Source FindBoxSource(const Search& s, Cursor& text) {
 
 }  // namespace
 
-Source FindPawnSource(const Search& s, Cursor&) {
-    const int sr = s.rank - s.Forward();
-    return s.Holds(s.file, sr) ? SourceAt(s.file, sr) : Source{};
-}
-
 Source FindLanceSource(const Search& s, Cursor&) {
     for (int sr = s.rank - s.Forward(); OnBoard(s.file, sr); sr -= s.Forward())
         if (s.At(s.file, sr) != Empty) return s.Mover(s.file, sr) ? SourceAt(s.file, sr) : Source{};
