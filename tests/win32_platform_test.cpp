@@ -111,10 +111,13 @@ std::wstring Long(const std::string& ansi) {
 // A joined path of 259 bytes is read, one of 260 is not; an output path beyond 259 bytes cannot be made.
 TEST(Win32Paths, PathsStayWithinMaxPath) {
     test::TempDir dir;
+    // Folders of 40-byte names, one in the other, until the path holds 160 bytes or more; the file names
+    // take what is left of 259 and 260 (padding the folder to an exact length can leave an empty
+    // component, depending on the temporary folder's name).
     std::string folder = dir.path().string();
-    while (folder.size() < 200) {
-        folder.append("\\").append(std::min<std::size_t>(40, 200 - folder.size()), 'd');
-        ASSERT_TRUE(CreateDirectoryW(Long(folder).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    while (folder.size() < 160) {
+        folder.append("\\").append(40, 'd');
+        ASSERT_TRUE(CreateDirectoryW(Long(folder).c_str(), nullptr)) << "error " << GetLastError();
     }
     folder += "\\";
     const auto name = [&](std::size_t joined, char fill) {
@@ -125,7 +128,7 @@ TEST(Win32Paths, PathsStayWithinMaxPath) {
         const std::string path = folder + name(joined, fill);
         ASSERT_EQ(path.size(), joined);
         const HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << joined << " bytes: error " << GetLastError();
         const std::string bytes = Game(std::string(1, fill));
         DWORD n;
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
