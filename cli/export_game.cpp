@@ -17,6 +17,21 @@ std::string DateText(const GameEntry& entry) {
     return text;
 }
 
+void AppendJapaneseHeader(const ExportGame& game, Encoding encoding, std::string& out) {
+    struct Words {
+        std::string date, handicap, first, second;
+    };
+    static const auto make = [](Encoding e) {
+        return Words{Encode("開始日時：", e), Encode("手合割：平手", e), Encode("先手：", e), Encode("後手：", e)};
+    };
+    static const Words kWords[2] = {make(Encoding::Sjis), make(Encoding::Utf8)};
+    const Words& w = kWords[encoding == Encoding::Sjis ? 0 : 1];
+    AppendLine(out, w.date, DateText(game.entry));
+    AppendLine(out, w.handicap, "");
+    AppendLine(out, w.first, game.first);
+    AppendLine(out, w.second, game.second);
+}
+
 std::string ResultLine(const ExportGame& game, Encoding encoding) {
     static const std::string kWon[2][2] = {{Encode("手で先手の勝ち", Encoding::Sjis), Encode("手で後手の勝ち", Encoding::Sjis)},
                                            {Encode("手で先手の勝ち", Encoding::Utf8), Encode("手で後手の勝ち", Encoding::Utf8)}};

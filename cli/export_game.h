@@ -27,6 +27,9 @@ struct ExportGame {
 // YYYY/MM/DD, as stored.
 std::string DateText(const GameEntry& entry);
 
+// The header lines that KIF and KI2 share: 開始日時 (the entry's date), 手合割：平手, 先手 and 後手.
+void AppendJapaneseHeader(const ExportGame& game, Encoding encoding, std::string& out);
+
 // "まで64手で後手の勝ち" for an entry that names a winner, counting the moves written; empty otherwise.
 std::string ResultLine(const ExportGame& game, Encoding encoding);
 

@@ -8,21 +8,16 @@ namespace {
 constexpr int kMovesPerLine = 6;
 constexpr std::string_view kBetweenMoves = "    ";
 
-struct Ki2Header {
-    std::string date, handicap, first, second;
+struct ModifierWords {
     std::string word[7];  // by bit of Ki2Word: 右 左 直 上 引 寄 打
 };
 
-Ki2Header MakeHeader(Encoding e) {
-    return {Encode("開始日時：", e),
-            Encode("手合割：平手\n", e),
-            Encode("先手：", e),
-            Encode("後手：", e),
-            {Encode("右", e), Encode("左", e), Encode("直", e), Encode("上", e), Encode("引", e), Encode("寄", e),
+ModifierWords MakeWords(Encoding e) {
+    return {{Encode("右", e), Encode("左", e), Encode("直", e), Encode("上", e), Encode("引", e), Encode("寄", e),
              Encode("打", e)}};
 }
 
-void AppendMove(std::string& out, const PlayedMove& m, unsigned words, const MoveWords& w, const Ki2Header& h) {
+void AppendMove(std::string& out, const PlayedMove& m, unsigned words, const MoveWords& w, const ModifierWords& h) {
     out += w.mark[m.Mover()].view();
     const Word& name = w.piece[m.piece & 15];
     if (m.same) {
@@ -42,13 +37,10 @@ void AppendMove(std::string& out, const PlayedMove& m, unsigned words, const Mov
 }  // namespace
 
 void WriteKi2(const ExportGame& game, Encoding encoding, std::string& out) {
-    static const Ki2Header kHeaders[2] = {MakeHeader(Encoding::Sjis), MakeHeader(Encoding::Utf8)};
-    const Ki2Header& h = kHeaders[encoding == Encoding::Sjis ? 0 : 1];
+    static const ModifierWords kWords[2] = {MakeWords(Encoding::Sjis), MakeWords(Encoding::Utf8)};
+    const ModifierWords& h = kWords[encoding == Encoding::Sjis ? 0 : 1];
     const MoveWords& w = MoveWordsIn(encoding);
-    out += h.date + DateText(game.entry) + "\n";
-    out += h.handicap;
-    out += h.first + game.first + "\n";
-    out += h.second + game.second + "\n";
+    AppendJapaneseHeader(game, encoding, out);
 
     Board board;
     Hands hands;
@@ -59,12 +51,8 @@ void WriteKi2(const ExportGame& game, Encoding encoding, std::string& out) {
         if (i % kMovesPerLine) out += kBetweenMoves;
         AppendMove(out, m, Ki2Words(board, m), w, h);
         if (i % kMovesPerLine == kMovesPerLine - 1 || i + 1 == r.played) out += '\n';
-        if (m.Drop()) {
-            board[m.to] = m.piece;
-        } else {
-            board[m.from] = Empty;
-            board[m.to] = m.promote ? PromotedOf(m.piece) : m.piece;
-        }
+        if (m.Drop()) PlayDrop(board, hands, m.Mover(), m.piece, m.to);
+        else PlayMove(board, hands, m.Mover(), m.from, m.to, m.piece, m.promote);
     }
     if (!game.Whole()) AppendLine(out, "*", UnplayableNote(game));
     out += ResultLine(game, encoding);

@@ -7,13 +7,10 @@ namespace kumiban {
 namespace {
 
 struct KifWords {
-    std::string date, handicap, first, second, table, resign;
+    std::string table, resign;
 };
 
-KifWords MakeKifWords(Encoding e) {
-    return {Encode("開始日時：", e), Encode("手合割：平手\n", e), Encode("先手：", e), Encode("後手：", e),
-            Encode("手数----指手---------消費時間--\n", e), Encode("投了\n", e)};
-}
+KifWords MakeKifWords(Encoding e) { return {Encode("手数----指手---------消費時間--\n", e), Encode("投了\n", e)}; }
 
 // One line of the table: the move number right-aligned in four columns, a space and the move.
 char* PutMoveLine(char* at, int number, const PlayedMove& m, const MoveWords& w) {
@@ -49,10 +46,7 @@ void WriteKif(const ExportGame& game, Encoding encoding, std::string& out) {
     static const KifWords kWords[2] = {MakeKifWords(Encoding::Sjis), MakeKifWords(Encoding::Utf8)};
     const KifWords& k = kWords[encoding == Encoding::Sjis ? 0 : 1];
     const MoveWords& w = MoveWordsIn(encoding);
-    out += k.date + DateText(game.entry) + "\n";
-    out += k.handicap;
-    out += k.first + game.first + "\n";
-    out += k.second + game.second + "\n";
+    AppendJapaneseHeader(game, encoding, out);
     out += k.table;
     const ReplayedGame& r = *game.replay;
     char line[64];  // at most 5 + 6 + 6 + 3 + 4 + 1 bytes, and the 8 a word's copy takes
