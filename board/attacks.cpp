@@ -129,42 +129,33 @@ bool AttackedOn(const Cells& cell, int square, Side by) {
     return false;
 }
 
-template <class Cells>
-int KingSquareOn(const Cells& cell, Side side) {
-    const Cell king = CodeOf(King, side);
-    for (int f = 1; f <= 9; ++f)
-        for (int r = 1; r <= 9; ++r)
-            if (cell(SquareIndex(f, r)) == king) return SquareIndex(f, r);
+// The first square from index `at` on, in board order, that holds `king`; 0 when none does. The cells
+// from 11 to 99 in index order are the squares in board order, with the cells of rank 0 between files.
+int KingSquareFrom(const Board& board, Cell king, int at = SquareIndex(1, 1)) {
+    const Cell* cells = board.data();
+    const Cell* end = cells + SquareIndex(9, 9) + 1;
+    for (const Cell* c = std::find(cells + at, end, king); c != end; c = std::find(c + 1, end, king))
+        if (RankOf(static_cast<int>(c - cells)) != 0) return static_cast<int>(c - cells);
     return 0;
-}
-
-template <class Cells>
-bool KingAttackedOn(const Cells& cell, Side side) {
-    const int king = KingSquareOn(cell, side);
-    return king != 0 && AttackedOn(cell, king, Opponent(side));
 }
 
 }  // namespace
 
 bool Attacked(const Board& board, int square, Side by) { return AttackedOn(AsItStands{board}, square, by); }
 
-int KingSquare(const Board& board, Side side) { return KingSquareOn(AsItStands{board}, side); }
+int KingSquare(const Board& board, Side side) { return KingSquareFrom(board, CodeOf(King, side)); }
 
-bool KingAttacked(const Board& board, Side side) { return KingAttackedOn(AsItStands{board}, side); }
+bool KingAttacked(const Board& board, Side side) {
+    const int king = KingSquare(board, side);
+    return king != 0 && Attacked(board, king, Opponent(side));
+}
 
 bool LeavesKingAttacked(const Board& board, Side side, int from, int to, Cell piece) {
-    // The king's square after the move, found on the board as it stands: the cells from 11 to 99 in
-    // index order are the squares in board order, with the cells of rank 0 between the files.
+    // The king's square after the move, found on the board as it stands: the source and the destination
+    // are passed over, and the destination is the king's when the king moves there first in board order.
     const Cell king = CodeOf(King, side);
-    const Cell* cells = board.data();
-    const Cell* end = cells + SquareIndex(9, 9) + 1;
-    const auto passed = [&](const Cell* at) {
-        const int square = static_cast<int>(at - cells);
-        return square == from || square == to || RankOf(square) == 0;
-    };
-    const Cell* at = std::find(cells + SquareIndex(1, 1), end, king);
-    while (at != end && passed(at)) at = std::find(at + 1, end, king);
-    int square = at == end ? 0 : static_cast<int>(at - cells);
+    int square = KingSquareFrom(board, king);
+    while (square != 0 && (square == from || square == to)) square = KingSquareFrom(board, king, square + 1);
     if (piece == king && (square == 0 || to < square)) square = to;
     return square != 0 && AttackedOn(AfterMove{board, from, to, piece}, square, Opponent(side));
 }
