@@ -13,6 +13,22 @@ void Print(std::string_view text, bool toStderr) {
 
 void Complain(std::string_view message) { Print("kumiban-cli: " + std::string(message) + "\n", true); }
 
+std::optional<std::string_view> ArgumentWalk::NextOption(std::vector<std::string_view>& paths) {
+    while (next_ < args_.size()) {
+        const std::string_view a = args_[next_++];
+        if (optionsEnd_ || a.size() < 2 || a[0] != '-') paths.push_back(a);
+        else if (a == "--") optionsEnd_ = true;
+        else return a;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> ArgumentWalk::Value(std::string_view word, std::string_view name) {
+    if (word.size() > name.size()) return word.substr(name.size() + 1);
+    if (next_ == args_.size()) return std::nullopt;
+    return args_[next_++];
+}
+
 int UsageError(std::string_view message) {
     Complain(message);
     Print("Try 'kumiban-cli --help' for more information.\n", true);

@@ -92,29 +92,22 @@ struct Options {
 
 Options ParseOptions(const Args& args) {
     Options o;
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-        const std::string_view a = args[i];
-        if (optionsEnd || a.size() < 2 || a[0] != '-') {
-            o.paths.push_back(a);
-        } else if (a == "--") {
-            optionsEnd = true;
-        } else if (a == "--default-date") {
-            if (i + 1 == args.size()) o.error = "option '--default-date' needs a date (YYYY-MM-DD)";
-            else o.date = args[++i];
-        } else if (a.starts_with("--default-date=")) {
-            o.date = a.substr(a.find('=') + 1);
-        } else if (a == "--report") {
-            if (i + 1 == args.size()) o.error = "option '--report' needs a FILE (or - for standard output)";
-            else o.report = args[++i];
-        } else if (a.starts_with("--report=")) {
-            o.report = a.substr(a.find('=') + 1);
-        } else if (a == "--lenient") {
+    ArgumentWalk walk(args);
+    while (o.error.empty()) {
+        const std::optional<std::string_view> a = walk.NextOption(o.paths);
+        if (!a) break;
+        if (ArgumentWalk::Is(*a, "--default-date")) {
+            o.date = walk.Value(*a, "--default-date");
+            if (!o.date) o.error = "option '--default-date' needs a date (YYYY-MM-DD)";
+        } else if (ArgumentWalk::Is(*a, "--report")) {
+            o.report = walk.Value(*a, "--report");
+            if (!o.report) o.error = "option '--report' needs a FILE (or - for standard output)";
+        } else if (*a == "--lenient") {
             o.lenient = true;
-        } else if (a == "--quiet") {
+        } else if (*a == "--quiet") {
             o.quiet = true;
         } else {
-            o.error = "unknown option '" + DisplayPath(a) + "'";
+            o.error = "unknown option '" + DisplayPath(*a) + "'";
         }
     }
     return o;

@@ -64,14 +64,12 @@ private:
 
 int Dump(const Args& args) {
     DumpOptions options;
-    bool optionsEnd = false;
     std::vector<std::string_view> paths;
-    for (std::string_view a : args) {
-        if (optionsEnd || a.size() < 2 || a[0] != '-') paths.push_back(a);
-        else if (a == "--") optionsEnd = true;
-        else if (a == "--usi") options.usi = true;
-        else if (a == "--check") options.check = true;
-        else return UsageError("dump: unknown option '" + DisplayPath(a) + "'");
+    ArgumentWalk walk(args);
+    while (const std::optional<std::string_view> a = walk.NextOption(paths)) {
+        if (*a == "--usi") options.usi = true;
+        else if (*a == "--check") options.check = true;
+        else return UsageError("dump: unknown option '" + DisplayPath(*a) + "'");
     }
     if (paths.size() != 1) return UsageError("dump takes one GAMELIST");
 

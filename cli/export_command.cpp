@@ -83,44 +83,34 @@ struct Options {
 
 Options ParseOptions(const Args& args) {
     Options o;
-    bool optionsEnd = false;
-    // An option's value follows it, or stands behind "=" in the same word.
-    const auto value = [&](std::size_t& i, std::string_view option) -> std::optional<std::string_view> {
-        const std::string_view a = args[i];
-        if (a.size() > option.size()) return a.substr(option.size() + 1);
-        if (i + 1 == args.size()) {
-            o.error = "option '" + std::string(option) + "' needs a value";
-            return std::nullopt;
-        }
-        return args[++i];
+    ArgumentWalk walk(args);
+    // The option's value; without one, the error says so.
+    const auto value = [&](std::string_view a, std::string_view option) {
+        const std::optional<std::string_view> v = walk.Value(a, option);
+        if (!v) o.error = "option '" + std::string(option) + "' needs a value";
+        return v;
     };
-    const auto is = [](std::string_view a, std::string_view option) {
-        return a == option || (a.starts_with(option) && a.size() > option.size() && a[option.size()] == '=');
-    };
-    for (std::size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-        const std::string_view a = args[i];
-        if (optionsEnd || a.size() < 2 || a[0] != '-') {
-            o.paths.push_back(a);
-        } else if (a == "--") {
-            optionsEnd = true;
-        } else if (is(a, "--to")) {
-            const auto v = value(i, "--to");
+    while (o.error.empty()) {
+        const std::optional<std::string_view> a = walk.NextOption(o.paths);
+        if (!a) break;
+        if (ArgumentWalk::Is(*a, "--to")) {
+            const auto v = value(*a, "--to");
             if (!v) break;
             for (std::size_t f = 0; f < std::size(kFormats); ++f)
                 if (*v == kFormats[f].name) o.format = static_cast<Format>(f);
             if (!o.format) o.error = "--to takes kif, ki2, csa or usi, not '" + DisplayPath(*v) + "'";
-        } else if (is(a, "--encoding")) {
-            const auto v = value(i, "--encoding");
+        } else if (ArgumentWalk::Is(*a, "--encoding")) {
+            const auto v = value(*a, "--encoding");
             if (!v) break;
             if (*v == "sjis") o.encoding = Encoding::Sjis;
             else if (*v == "utf8") o.encoding = Encoding::Utf8;
             else o.error = "--encoding takes sjis or utf8, not '" + DisplayPath(*v) + "'";
-        } else if (is(a, "--name")) {
-            if (const auto v = value(i, "--name")) o.pattern = *v;
-        } else if (a == "--force") {
+        } else if (ArgumentWalk::Is(*a, "--name")) {
+            if (const auto v = value(*a, "--name")) o.pattern = *v;
+        } else if (*a == "--force") {
             o.force = true;
         } else {
-            o.error = "unknown option '" + DisplayPath(a) + "'";
+            o.error = "unknown option '" + DisplayPath(*a) + "'";
         }
     }
     return o;
