@@ -236,16 +236,21 @@ void SetCount(std::string& list, uint32_t count) {
     for (int i = 0; i < 4; ++i) list[i] = static_cast<char>(count >> (8 * i));
 }
 
+// The first three sample games converted into dir/out.mix; gives the count converted.
+int ConvertThreeSamples(const test::TempDir& dir) {
+    fs::create_directory(dir.path() / "in");
+    for (const char* game : {"real01", "real02", "real03"})
+        fs::copy_file(test::SamplesDir() + "/ki2/" + game + ".ki2", dir.path() / "in" / (std::string(game) + ".ki2"));
+    GameState state;
+    return RunBatchConversion(dir / "in/*.ki2", dir / "out.mix", state).count;
+}
+
 class HostileDump : public testing::TestWithParam<DumpCase> {};
 
 TEST_P(HostileDump, RefusesWithAMessage) {
     const DumpCase& c = GetParam();
     test::TempDir dir;
-    fs::create_directory(dir.path() / "in");
-    for (const char* game : {"real01", "real02", "real03"})
-        fs::copy_file(test::SamplesDir() + "/ki2/" + game + ".ki2", dir.path() / "in" / (std::string(game) + ".ki2"));
-    GameState state;
-    ASSERT_EQ(RunBatchConversion(dir / "in/*.ki2", dir / "out.mix", state).count, 3);
+    ASSERT_EQ(ConvertThreeSamples(dir), 3);
     std::string list = test::ReadFile(dir / "out.mix"), moves = test::ReadFile(dir / "out.mKF");
     c.spoil(list, moves);
     fs::remove(dir / "out.mix");
@@ -324,11 +329,7 @@ constexpr bool kDumpSanitized = false;
 // 100,000 games.
 TEST(HostileDumpFiles, LargeFilesDumpInLittleMemory) {
     test::TempDir dir;
-    fs::create_directory(dir.path() / "in");
-    for (const char* game : {"real01", "real02", "real03"})
-        fs::copy_file(test::SamplesDir() + "/ki2/" + game + ".ki2", dir.path() / "in" / (std::string(game) + ".ki2"));
-    GameState state;
-    ASSERT_EQ(RunBatchConversion(dir / "in/*.ki2", dir / "out.mix", state).count, 3);
+    ASSERT_EQ(ConvertThreeSamples(dir), 3);
     fs::resize_file(dir / "out.mKF", std::uintmax_t{8} << 30);
 
     std::string list(40, '\0'), entry(40, '\0');
