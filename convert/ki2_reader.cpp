@@ -70,6 +70,12 @@ void ScanDate(std::string_view text, GameHeader& header) {
     }
 }
 
+void TakeSecondLine(std::string_view line, GameState& state, GameMoves& moves) {
+    CopyPlayerName(line.substr(lit::Second.size()), state.header.secondName);
+    StartGameMoves(moves);
+    state.header.result = 0;
+}
+
 void CopyPlayerName(std::string_view text, char (&holder)[16]) {
     std::size_t n = 0;
     while (n < text.size()) {
@@ -95,9 +101,7 @@ void Ki2Reader::ReadLine(std::string_view line) {
             return;
         case ReaderState::AfterFirst:
             if (line.starts_with(lit::Second)) {
-                CopyPlayerName(line.substr(lit::Second.size()), state_.header.secondName);
-                StartGameMoves(moves_);
-                state_.header.result = 0;
+                TakeSecondLine(line, state_, moves_);
                 readerState_ = ReaderState::TakingMoves;
             } else if (report_ && IsHandicapLine(line)) {
                 report_->notes |= kHandicap;

@@ -68,6 +68,10 @@ bool IsHandicapLine(std::string_view line);
 // no Shift-JIS character; a NUL follows it. The holder's bytes behind that NUL are left alone.
 void CopyPlayerName(std::string_view text, char (&holder)[16]);
 
+// A "後手：" line: the second player's name, and the game's moves begin from the even position with no
+// result yet.
+void TakeSecondLine(std::string_view line, GameState& state, GameMoves& moves);
+
 // Scans "%d/%d/%d" into year, month, day; fields the scan does not reach, or whose number does not fit
 // 32 bits, keep their values.
 void ScanDate(std::string_view text, GameHeader& header);

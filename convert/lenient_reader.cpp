@@ -124,9 +124,7 @@ void LenientReader::ReadLine(std::string_view line) {
         case ReaderState::BeforeFirst: return;
         case ReaderState::AfterFirst:
             if (line.starts_with(lit::Second)) {
-                CopyPlayerName(line.substr(lit::Second.size()), state_.header.secondName);
-                StartGameMoves(moves_);
-                state_.header.result = 0;
+                TakeSecondLine(line, state_, moves_);
                 readerState_ = ReaderState::TakingMoves;
             }
             return;
