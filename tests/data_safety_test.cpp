@@ -177,6 +177,8 @@ std::vector<Case> Cases() {
          [](const World& w) { return w / "g/が読み込み出来ません。"; }},
         {"4 a file system without locks", {}, defaultArgs, [] { Inject("KUMIBAN_FAIL_FLOCK", "1"); }, 1,
          [](const World& w) { return w / "g/real01.ki2が読み込み出来ません。\nkumiban-cli: " + w / "g/real01.ki2: No locks available"; }},
+        {"4 a KI2 file replaced by a folder as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "real03"); },
+         0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
         // 6: the move file always lies beside the list file.
         {"6 a one-byte file name",
          [](World& w) {

@@ -4,13 +4,18 @@
 //                              then fails with EIO
 //   KUMIBAN_FAIL_READDIR=N     readdir() fails with EIO after N entries
 //   KUMIBAN_FAIL_FLOCK=1       a shared flock() fails with ENOLCK, as on a file system without locks
+//   KUMIBAN_SWAP_OPEN=TEXT     right before openat() of a name holding TEXT, the file is replaced by a
+//                              folder, as another program may do between a check and the opening
 #include <dirent.h>
 #include <dlfcn.h>
+#include <stdarg.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -76,4 +81,18 @@ extern "C" int flock(int fd, int operation) {
         return -1;
     }
     return real(fd, operation);
+}
+
+extern "C" int openat(int dir, const char* path, int flags, ...) {
+    static const auto real = Next<int (*)(int, const char*, int, ...)>("openat");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    const char* text = getenv("KUMIBAN_SWAP_OPEN");
+    if (text && *text && strstr(path, text) && unlinkat(dir, path, 0) == 0) mkdirat(dir, path, 0755);
+    return real(dir, path, flags, mode);
 }

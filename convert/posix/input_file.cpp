@@ -54,6 +54,17 @@ InputProblem InputFile::Open(const InputFolder& folder, std::string_view name, E
         return ProblemOf(errno);
     }
     handle_ = fd;
+    // The name may have been replaced between the two calls (a folder opens for reading too): what counts
+    // is the file that was opened.
+    if (::fstat(fd, &st) != 0) {
+        error_ = posix::LastError();
+        Close();
+        return InputProblem::Error;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Close();
+        return InputProblem::NotRegular;
+    }
     if (posix::Retry([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0) {
         const bool held = errno == EWOULDBLOCK;
         error_ = posix::LastError();
