@@ -2,7 +2,8 @@
 // kumiban-cli in a folder that holds KI2 games and yesterday's pair of output files; afterwards every
 // file of the folder is compared byte for byte with what it held before. (Runs on one output at the
 // same time and runs killed at random moments are the loops of crash_consistency_test.cpp; a disk
-// that fills up is WriteFailure.FileSystemFull; files swapped for FIFOs are InputFile's tests.)
+// that fills up is WriteFailure.FileSystemFull; files replaced by folders while a large batch runs are
+// InputFaults.FilesReplacedDuringTheRun.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -177,7 +178,10 @@ std::vector<Case> Cases() {
          [](const World& w) { return w / "g/が読み込み出来ません。"; }},
         {"4 a file system without locks", {}, defaultArgs, [] { Inject("KUMIBAN_FAIL_FLOCK", "1"); }, 1,
          [](const World& w) { return w / "g/real01.ki2が読み込み出来ません。\nkumiban-cli: " + w / "g/real01.ki2: No locks available"; }},
-        {"4 a KI2 file replaced by a folder as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "real03"); },
+        // A name the listing gave as a file and that is something else when it is opened: skipped, at once.
+        {"4 a KI2 file replaced by a folder as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "folder:real03"); },
+         0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
+        {"4 a KI2 file replaced by a FIFO as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "fifo:real03"); },
          0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
         // 6: the move file always lies beside the list file.
         {"6 a one-byte file name",

@@ -4,13 +4,13 @@
 //                              then fails with EIO
 //   KUMIBAN_FAIL_READDIR=N     readdir() fails with EIO after N entries
 //   KUMIBAN_FAIL_FLOCK=1       a shared flock() fails with ENOLCK, as on a file system without locks
-//   KUMIBAN_SWAP_OPEN=TEXT     right before openat() of a name holding TEXT, the file is replaced by a
-//                              folder, as another program may do between a check and the opening
+//   KUMIBAN_SWAP_OPEN=KIND:TEXT  right before openat() of a name holding TEXT, the file is replaced by a
+//                              folder or a fifo (KIND), as another program may do after the listing
 #include <dirent.h>
 #include <dlfcn.h>
-#include <stdarg.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -92,7 +92,11 @@ extern "C" int openat(int dir, const char* path, int flags, ...) {
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    const char* text = getenv("KUMIBAN_SWAP_OPEN");
-    if (text && *text && strstr(path, text) && unlinkat(dir, path, 0) == 0) mkdirat(dir, path, 0755);
+    const char* swap = getenv("KUMIBAN_SWAP_OPEN");
+    const char* text = swap ? strchr(swap, ':') : nullptr;
+    if (text && text[1] && strstr(path, text + 1) && unlinkat(dir, path, 0) == 0) {
+        if (strncmp(swap, "fifo:", 5) == 0) mkfifoat(dir, path, 0644);
+        else mkdirat(dir, path, 0755);
+    }
     return real(dir, path, flags, mode);
 }

@@ -39,23 +39,16 @@ InputProblem InputFile::Open(const InputFolder& folder, std::string_view name, E
     if (name.size() >= sizeof path) return InputProblem::TooLong;
     name.copy(path, name.size());
     path[name.size()] = '\0';
-    // Type, size and identity are asked of the name right before it is opened, so that nothing but a
-    // regular file is opened, whatever the listing said; the open is non-blocking and the reading bounded
-    // by that size, should the name be replaced in between.
-    struct stat st;
-    if (::fstatat(dir, path, &st, 0) != 0) {
-        error_ = posix::LastError();
-        return ProblemOf(errno);
-    }
-    if (!S_ISREG(st.st_mode)) return InputProblem::NotRegular;
+    // The listing has told regular files from the rest; the name may have been replaced since (by a
+    // folder, a FIFO, a link to a device), so the open is non-blocking and type, size and identity are
+    // asked of the file that was opened. Reading stops at that size.
     const int fd = posix::Retry([&] { return ::openat(dir, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0) {
         error_ = posix::LastError();
         return ProblemOf(errno);
     }
     handle_ = fd;
-    // The name may have been replaced between the two calls (a folder opens for reading too): what counts
-    // is the file that was opened.
+    struct stat st;
     if (::fstat(fd, &st) != 0) {
         error_ = posix::LastError();
         Close();
