@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/dump.h"
+#include "export/dump.h"
 #include "convert/game_files.h"
 #include "convert/platform.h"
 

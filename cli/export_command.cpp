@@ -6,15 +6,15 @@
 #include <set>
 #include <string>
 
-#include "cli/csa_writer.h"
-#include "cli/export_game.h"
-#include "cli/export_names.h"
-#include "cli/export_output.h"
-#include "cli/ki2_writer.h"
-#include "cli/kif_writer.h"
-#include "cli/pair_reader.h"
-#include "cli/record_queue.h"
-#include "cli/usi_writer.h"
+#include "export/csa_writer.h"
+#include "export/game.h"
+#include "export/names.h"
+#include "export/output.h"
+#include "export/ki2_writer.h"
+#include "export/kif_writer.h"
+#include "export/pair_reader.h"
+#include "export/record_queue.h"
+#include "export/usi_writer.h"
 
 namespace kumiban::cli {
 

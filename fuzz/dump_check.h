@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/dump.h"
+#include "export/dump.h"
 
 namespace kumiban::fuzz {
 

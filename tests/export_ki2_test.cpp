@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "board/move_parser.h"
-#include "cli/export_game.h"
-#include "cli/ki2_modifiers.h"
-#include "cli/ki2_writer.h"
+#include "export/game.h"
+#include "export/ki2_modifiers.h"
+#include "export/ki2_writer.h"
 #include "convert/batch_run.h"
 #include "convert/game_state.h"
 #include "tests/support.h"

@@ -2,8 +2,8 @@
 // pattern, characters that file names cannot hold, and the Shift-JIS form of every fixed word.
 #include <gtest/gtest.h>
 
-#include "cli/export_names.h"
-#include "cli/export_text.h"
+#include "export/names.h"
+#include "export/text.h"
 #include "tests/support.h"
 
 namespace kumiban {

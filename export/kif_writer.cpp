@@ -1,4 +1,4 @@
-#include "cli/kif_writer.h"
+#include "export/kif_writer.h"
 
 #include <cstdio>
 #include <cstring>

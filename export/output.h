@@ -1,6 +1,6 @@
 #pragma once
 // Where exported records are written: new files in a folder, never put over an existing file unless
-// asked to (and then only over a regular file). One implementation a platform (export_output_posix.cpp;
+// asked to (and then only over a regular file). One implementation a platform (export/posix/output.cpp;
 // a Win32 one beside it for that build).
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "cli/export_game.h"
+#include "export/game.h"
 
 #include <cstdio>
 

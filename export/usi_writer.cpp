@@ -1,4 +1,4 @@
-#include "cli/usi_writer.h"
+#include "export/usi_writer.h"
 
 namespace kumiban {
 namespace {

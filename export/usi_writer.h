@@ -3,7 +3,7 @@
 // promotion); "position startpos" for a game without moves.
 #include <string>
 
-#include "cli/export_game.h"
+#include "export/game.h"
 
 namespace kumiban {
 

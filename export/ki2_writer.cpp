@@ -1,6 +1,6 @@
-#include "cli/ki2_writer.h"
+#include "export/ki2_writer.h"
 
-#include "cli/ki2_modifiers.h"
+#include "export/ki2_modifiers.h"
 
 namespace kumiban {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/export_output.h"
+#include "export/output.h"
 #include "convert/game_files.h"
 
 namespace kumiban {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/export_replay.h"
-#include "cli/export_text.h"
+#include "export/replay.h"
+#include "export/text.h"
 #include "convert/game_files.h"
 
 namespace kumiban {

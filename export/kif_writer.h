@@ -4,7 +4,7 @@
 // has no word for it), 投了 when the loser was to move, and the result line.
 #include <string>
 
-#include "cli/export_game.h"
+#include "export/game.h"
 
 namespace kumiban {
 

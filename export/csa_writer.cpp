@@ -1,4 +1,4 @@
-#include "cli/csa_writer.h"
+#include "export/csa_writer.h"
 
 namespace kumiban {
 namespace {

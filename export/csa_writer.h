@@ -4,7 +4,7 @@
 // piece as it stands after the move) and %TORYO when the loser was to move.
 #include <string>
 
-#include "cli/export_game.h"
+#include "export/game.h"
 
 namespace kumiban {
 

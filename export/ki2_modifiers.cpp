@@ -1,4 +1,4 @@
-#include "cli/ki2_modifiers.h"
+#include "export/ki2_modifiers.h"
 
 #include "board/attacks.h"
 

@@ -1,4 +1,4 @@
-#include "cli/export_names.h"
+#include "export/names.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "cli/record_queue.h"
+#include "export/record_queue.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "cli/dump.h"
+#include "export/dump.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "cli/move_replay.h"
+#include "export/move_replay.h"
 #include "convert/transcode.h"
 #include "convert/game_files.h"
 

@@ -1,4 +1,4 @@
-#include "cli/export_replay.h"
+#include "export/replay.h"
 
 #include "board/attacks.h"
 

@@ -1,4 +1,4 @@
-#include "cli/export_text.h"
+#include "export/text.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "cli/export_output.h"
+#include "export/output.h"
 #include "convert/posix/fd.h"
 
 namespace kumiban {

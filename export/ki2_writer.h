@@ -4,7 +4,7 @@
 // ▲５二金右, ▲２三歩成, ▲５五角打), and a まで line for the result.
 #include <string>
 
-#include "cli/export_game.h"
+#include "export/game.h"
 
 namespace kumiban {
 

@@ -1,4 +1,4 @@
-#include "cli/move_replay.h"
+#include "export/move_replay.h"
 
 #include <cstdio>
 #include <string_view>

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/export_output.h"
+#include "export/output.h"
 #include "convert/win32/handle.h"
 
 namespace kumiban {

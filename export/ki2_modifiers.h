@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "cli/export_replay.h"
+#include "export/replay.h"
 
 namespace kumiban {
 

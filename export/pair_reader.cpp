@@ -1,4 +1,4 @@
-#include "cli/pair_reader.h"
+#include "export/pair_reader.h"
 
 #include <algorithm>
 #include <cstring>
