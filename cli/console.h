@@ -10,7 +10,7 @@ namespace kumiban::cli {
 
 // UTF-8 text on standard output or standard error. POSIX writes the bytes as they are; Windows shows
 // the text itself on a console, whatever its code page, and writes it to a pipe or file as the ANSI
-// code page's bytes.
+// code page's bytes (a character the code page lacks as \xHH of its UTF-8 bytes).
 void WriteOut(std::string_view utf8);
 void WriteErr(std::string_view utf8);
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "convert/batch_run.h"
-#include "convert/platform.h"
+#include "convert/run_files.h"
 #include "tests/support.h"
 
 namespace kumiban {
