@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "convert/batch_run.h"
+#include "tests/child_process.h"
 #include "tests/support.h"
 
 namespace kumiban {
@@ -176,6 +177,67 @@ TEST(CrashConsistency, RunsAtTheSameTimeNeverMixTheirFiles) {
         EXPECT_FALSE(entry.path().filename().string().ends_with(".kumiban-tmp")) << "a run left a temporary file";
     std::printf("%d pairs of runs: %d both converted, one after the other, %d one refused as busy, %d neither\n",
                 pairs, both, one, none);
+}
+
+// A fault at each step of putting the new pair in place (the fault shim fails the Nth call from the
+// first exchange on), on a file system with the exchange of names, one without it, and one without
+// hard links either. A run that exits 0 has put the new pair in place; any other run ends in the
+// previous pair, or in a list of 0 games with both previous files kept beside the outputs.
+TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePreviousKept) {
+    const struct {
+        const char* what;
+        std::vector<const char*> variables;
+    } systems[] = {
+        {"with exchange", {}},
+        {"without exchange", {"KUMIBAN_NO_EXCHANGE"}},
+        {"without exchange or hard links", {"KUMIBAN_NO_EXCHANGE", "KUMIBAN_NO_LINK"}},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.what);
+        Batches batches(2, 3);
+        const fs::path out = batches.dir.path() / "out";
+        fs::create_directory(out);
+        const std::string output = batches.Output();
+        const Pair& previous = batches.pairs[0];
+        const Pair& next = batches.pairs[1];
+        int failed = 0, succeeded = 0;
+        for (int step = 1; step <= 24; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            fs::remove_all(out);
+            fs::create_directory(out);
+            test::WriteFile(output, previous.list);
+            test::WriteFile(MoveFilePath(output), previous.moves);
+            const test::ProgramEnd run = test::RunCli({"convert", batches.patterns[1], output}, [&] {
+                ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
+                ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+                ::setenv("KUMIBAN_FAIL_COMMIT_STEP", std::to_string(step).c_str(), 1);
+                for (const char* variable : system.variables) ::setenv(variable, "1", 1);
+            });
+            const Pair now = ReadPair(output);
+            std::vector<std::string> beside;
+            for (const auto& entry : fs::directory_iterator(out))
+                if (entry.path() != output && entry.path() != MoveFilePath(output))
+                    beside.push_back(test::ReadFile(entry.path().string()));
+            const auto kept = [&](const std::string& bytes) {
+                return std::find(beside.begin(), beside.end(), bytes) != beside.end();
+            };
+            batches.ExpectOnlyTemporaryFilesBeside();
+            if (run.status == 0) {
+                ++succeeded;
+                EXPECT_EQ(now, next) << run.output;
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("に書き込み出来ません。"), std::string::npos) << run.output;
+            if (now == previous) continue;
+            EXPECT_EQ(test::ListCountOf(now.list), 0) << "a mixture: " << now.list.size() << " and " << now.moves.size();
+            EXPECT_TRUE(kept(previous.list) && kept(previous.moves)) << "the previous pair is lost";
+        }
+        // Some steps fail the run, and the last ones lie beyond what a commit does.
+        EXPECT_GT(failed, 1);
+        EXPECT_GT(succeeded, 1);
+    }
 }
 
 }  // namespace
