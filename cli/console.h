@@ -17,6 +17,10 @@ void WriteErr(std::string_view utf8);
 // After the last output: false, with the system's reason, when standard output could not be written.
 bool FinishOutput(std::string& reason);
 
+// Once, before any command: a write past a limit of file size (ulimit -f) fails as a write does, with
+// the reason, instead of ending the program (POSIX: SIGXFSZ ignored).
+void TakeFileSizeLimitsAsErrors();
+
 // For as long as it lives, an interruption (Ctrl-C; SIGTERM and SIGHUP on POSIX; closing the console
 // window, logging off and shutting down on Windows) asks the run to stop. Interrupted() is the exit
 // status it calls for: 128 + the signal's number, 0 when nothing interrupted.

@@ -51,6 +51,8 @@ bool FinishOutput(std::string& reason) {
     return false;
 }
 
+void TakeFileSizeLimitsAsErrors() {}  // Windows ends no program for the size of a file
+
 namespace {
 
 // Ctrl-C and Ctrl-Break ask the run to stop, as SIGINT does; closing the console, logging off and

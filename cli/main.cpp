@@ -68,6 +68,7 @@ int Run(const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TakeFileSizeLimitsAsErrors();
     int status;
     try {
         status = Run(Args(argv + 1, argv + argc));

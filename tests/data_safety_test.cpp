@@ -183,6 +183,20 @@ std::vector<Case> Cases() {
          0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
         {"4 a KI2 file replaced by a FIFO as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "fifo:real03"); },
          0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
+        // 5: a limit of file size is an error of the write, not the end of the program.
+        {"5 a conversion past the limit of file size", {}, defaultArgs,
+         [] {
+             Limit(RLIMIT_FSIZE, 1024);
+             ::signal(SIGXFSZ, SIG_DFL);
+         },
+         1, [](const World& w) { return w / "out.mKFに書き込み出来ません。\nkumiban-cli: " + w / "out.mKF: File too large"; }},
+        {"5 an export past the limit of file size", {},
+         [](const World& w) { return std::vector<std::string>{"export", "--to", "kif", w / "out.mix", w / "g"}; },
+         [] {
+             Limit(RLIMIT_FSIZE, 1024);
+             ::signal(SIGXFSZ, SIG_DFL);
+         },
+         1, [](const World& w) { return "cannot write " + w / "g/000001.kif" + ": File too large"; }},
         // 6: the move file always lies beside the list file.
         {"6 a one-byte file name",
          [](World& w) {
