@@ -1,7 +1,7 @@
 // The ways a run could lose a user's data or call a failure a success, each met for real by
 // kumiban-cli in a folder that holds KI2 games and yesterday's pair of output files; afterwards every
 // file of the folder is compared byte for byte with what it held before. (Runs on one output at the
-// same time and runs killed at random moments are the loops of crash_consistency_test.cpp; a disk
+// same time and runs killed at random moments are the loops of posix_crash_consistency_test.cpp; a disk
 // that fills up is WriteFailure.FileSystemFull; files replaced by folders while a large batch runs are
 // InputFaults.FilesReplacedDuringTheRun.)
 #include <gtest/gtest.h>
