@@ -140,6 +140,10 @@ TEST(Win32Console, ConsolesTakeCharactersPipesTakeBytes) {
     DWORD n = 0;
     ReadFile(readEnd, bytes, sizeof bytes, &n, nullptr);
     EXPECT_EQ(std::string(bytes, n), Sjis("組盤 ▲７六歩\n"));
+    // What the code page lacks is escaped, one \xHH a byte of its UTF-8.
+    cli::WriteOut("한 ▲\n");
+    ReadFile(readEnd, bytes, sizeof bytes, &n, nullptr);
+    EXPECT_EQ(std::string(bytes, n), "\\xED\\x95\\x9C " + Sjis("▲\n"));
     std::string reason;
     EXPECT_TRUE(cli::FinishOutput(reason));
     CloseHandle(readEnd);
