@@ -2,6 +2,7 @@
 // pair at the target paths is the previous pair untouched, or a new pair whole, or a game list that
 // says 0 games; never a mixture. Both loops run for a few seconds (KUMIBAN_LONG_TESTS=1: a minute).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,12 +84,34 @@ pid_t StartRun(const std::string& pattern, const std::string& output, int pipeOu
     return pid;
 }
 
+// kumiban-cli on a file system without the exchange of names (the fault shim takes it away).
+pid_t StartRunWithoutExchange(const std::string& pattern, const std::string& output) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+        ::setenv("KUMIBAN_NO_EXCHANGE", "1", 1);
+        ::execl(KUMIBAN_CLI, KUMIBAN_CLI, "convert", pattern.c_str(), output.c_str(), nullptr);
+        ::_exit(127);
+    }
+    return pid;
+}
+
 // After a kill: the previous pair, a new pair whole, or a list of 0 games.
 bool Allowed(const Pair& now, const Pair& previous, const Pair& next) {
     return now == previous || now == next || (now.exists && now.list.size() >= 40 && test::ListCountOf(now.list) == 0);
 }
 
-TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
+class KilledRuns : public testing::TestWithParam<bool> {};
+
+TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
+    const bool exchange = GetParam();
+    const auto startRun = [&](const std::string& pattern, const std::string& output) {
+        return exchange ? StartRun(pattern, output) : StartRunWithoutExchange(pattern, output);
+    };
     Batches batches(2, 56);
     fs::create_directory(batches.dir.path() / "out");
     const std::string output = batches.Output();
@@ -96,7 +119,7 @@ TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
     // How long a run takes, to spread the kills over it.
     const auto start = Clock::now();
     int status = 0;
-    ::waitpid(StartRun(batches.patterns[0], output), &status, 0);
+    ::waitpid(startRun(batches.patterns[0], output), &status, 0);
     const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     ASSERT_EQ(ReadPair(output), batches.pairs[0]);
 
@@ -106,7 +129,7 @@ TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
     for (; Clock::now() - start < TimeBound() || kill < 20; ++kill) {
         const Pair previous = ReadPair(output);
         const int next = kill % 2 == 0 ? 1 : 0;
-        const pid_t pid = StartRun(batches.patterns[next], output);
+        const pid_t pid = startRun(batches.patterns[next], output);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -126,6 +149,9 @@ TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
     std::printf("kills: %d left the previous pair, %d the new pair whole, %d a list of 0 games\n", previousKept,
                 newWhole, noGames);
 }
+
+INSTANTIATE_TEST_SUITE_P(CrashConsistency, KilledRuns, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithExchange" : "WithoutExchange"; });
 
 // Pairs of runs on one output, the second started up to a run's time after the first, so that it meets
 // the first in every phase. A run that says it converted has its games in the pair afterwards, or the
