@@ -378,9 +378,6 @@ TEST(Win32Aliases, OutputsNeverAliasAnInputAndNamesAreTheirOwn) {
              WriteWide(d / L"\uD55C\uAD6D.ki2", Game("K"));
          },
          "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "3件変換しました。", "", {"C", "E", "K"}},
-        {"12 a long name of characters that take three bytes each in UTF-8",
-         [](const fs::path& d) { WriteWide(d / (std::wstring(100, L'\u68CB') + L".ki2"), Game("L")); }, "*.ki2",
-         [](const fs::path& d) { return d.string() + "\\out.mix"; }, "1件変換しました。", "", {"L"}},
         {"12 such a name is shown as itself",
          [](const fs::path& d) {
              WriteWide(d / L"a.ki2", Game("A"));

@@ -122,12 +122,9 @@ SystemError ListFolder(const Folder& folder, std::string_view pattern,
                 std::wstring upper(wide);
                 CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
                 name = win32::Utf8FromWide(wide);
-                // A long name whose UTF-8 is longer than a listed name can be is listed by its short name,
-                // where the volume keeps one (it names the same file).
-                if (name.size() > NameList::kMaxName)
-                    name = win32::Utf8FromWide({entry.ShortName, entry.ShortNameLength / sizeof(wchar_t)});
+                // A name whose UTF-8 is longer than a listed name can be is left out.
                 if (windows_paths::LongNameMatches(matcher, std::u16string(upper.begin(), upper.end())) &&
-                    !name.empty() && name.size() <= NameList::kMaxName)
+                    name.size() <= NameList::kMaxName)
                     visit({name, KindOf(entry.FileAttributes), static_cast<std::uint64_t>(entry.FileId.QuadPart)});
             }
             if (entry.NextEntryOffset == 0) break;
