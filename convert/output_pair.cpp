@@ -28,7 +28,6 @@ OutputPair::Failure Fail(OutputPair::Failure::Kind kind, OutputPair::File file, 
     f.file = file;
     f.error = error;
     f.held = KindOf(error) == ErrorKind::Held;
-    f.notRegular = error.code == NotRegularFileError().code;
     return f;
 }
 

@@ -172,12 +172,11 @@ FileProbe ProbeAt(const Folder& folder, std::string_view name);
 struct FileInfo {
     FileId id;
     std::int64_t size = 0;
-    bool regular = false;
 };
 
 // Opens a listed name for reading with the sharing a reader gives (locked shared where the system
-// locks: another run's exclusive lock gives Held) without waiting on a FIFO or device; info is the
-// opened file's.
+// locks: another run's exclusive lock gives Held) without waiting on a FIFO or device; anything but a
+// regular file gives NotRegular. info is the opened file's.
 SystemError OpenToRead(const Folder& folder, std::string_view name, Handle& file, FileInfo& info);
 SystemError ReadSome(const Handle& file, char* bytes, std::size_t size, std::size_t& got);
 

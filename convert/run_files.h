@@ -91,7 +91,6 @@ public:
         enum Kind : std::uint8_t { None, CannotCreate, CannotWrite } kind = None;
         File file = List;
         bool held = false;        // another program or run holds the target
-        bool notRegular = false;
         bool moveIsList = false;  // the move file's path names the game list itself
         SystemError error;
         explicit operator bool() const { return kind != None; }

@@ -154,7 +154,7 @@ SystemError OpenToRead(const Folder& folder, std::string_view name, Handle& file
         file.Close();
         return error;
     }
-    info = {posix::IdOf(st), st.st_size, true};
+    info = {posix::IdOf(st), st.st_size};
     return {};
 }
 

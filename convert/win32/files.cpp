@@ -169,7 +169,7 @@ SystemError OpenToRead(const Folder& folder, std::string_view name, Handle& file
         file.Close();
         return error;
     }
-    info = {win32::IdOf(about), size.QuadPart, true};
+    info = {win32::IdOf(about), size.QuadPart};
     return {};
 }
 
