@@ -44,12 +44,15 @@ std::string FileName(const QString& path) { return QFile::encodeName(path).toStd
 int ProgressValue(std::size_t files) { return int(std::min<std::size_t>(files, INT_MAX)); }
 
 // The box sizes itself to its text and leaves the title bar only a little more than the caption's
-// own width: too little for a window manager's bold title font, window icon and buttons.
+// own width: too little for a window manager's bold title font, window icon and buttons. A text under
+// the message is given the width of a short sentence, so that it does not wrap in a narrow column.
 void FitCaption(QMessageBox& box) {
     QFont titleFont = box.font();
     titleFont.setBold(true);
     const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 6 * button;
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 6 * button;
+    const int sentence = box.informativeText().isEmpty() ? 0 : 48 * box.fontMetrics().averageCharWidth();
+    const int width = std::max(caption, sentence);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());

@@ -28,6 +28,7 @@ CReportDlg::CReportDlg(DialogLanguage language, QWidget* parent)
     table_->setWordWrap(false);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() * 3 / 2);
     table_->horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics metrics(font());
     const int widths[CReportModel::Note] = {16, 5, 5, 10};  // in characters, the note taking the rest
@@ -51,7 +52,7 @@ CReportDlg::CReportDlg(DialogLanguage language, QWidget* parent)
     layout->addWidget(summary_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
-    resize(metrics.averageCharWidth() * 110, metrics.height() * 28);
+    resize(metrics.averageCharWidth() * 140, metrics.height() * 30);
 }
 
 void CReportDlg::SetReport(const QString& summary, kumiban::RunReport report, bool lenient) {
