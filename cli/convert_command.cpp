@@ -12,10 +12,10 @@
 #include <string>
 
 #include "cli/console.h"
-#include "cli/report_json.h"
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
 #include "convert/platform.h"
+#include "convert/report_json.h"
 
 namespace kumiban::cli {
 

@@ -1,8 +1,8 @@
-#include "cli/report_json.h"
+#include "convert/report_json.h"
 
 #include "convert/platform.h"
 
-namespace kumiban::cli {
+namespace kumiban {
 namespace {
 
 // A JSON string of UTF-8 text.
@@ -106,4 +106,4 @@ std::string ReportJsonLines(const RunReport& report) {
     return out;
 }
 
-}  // namespace kumiban::cli
+}  // namespace kumiban
