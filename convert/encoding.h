@@ -2,12 +2,14 @@
 // What a file's bytes are written in, and text in UTF-8 or UTF-16 made the Shift-JIS that the readers
 // take.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "convert/run_report.h"
-
 namespace kumiban {
+
+// What the bytes of a file were taken for.
+enum class TextEncoding : std::uint8_t { ShiftJis, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
 struct EncodingGuess {
     TextEncoding encoding = TextEncoding::ShiftJis;

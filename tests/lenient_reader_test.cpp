@@ -7,6 +7,7 @@
 #include "convert/encoding.h"
 #include "convert/lenient_moves.h"
 #include "convert/lenient_reader.h"
+#include "convert/run_report.h"
 #include "tests/move_fixture.h"
 
 namespace kumiban {
@@ -19,19 +20,23 @@ using Moves = std::vector<std::string>;
 
 struct Game {
     std::string first, second;  // Shift-JIS, up to the NUL
-    int32_t year, result;
+    int32_t year, result;  // the result as the entry stores it
     Moves moves;
     bool written;
     GameReport report;
 };
 
-struct Collect : LenientReader::Games {
+struct Collect final : GameSink {
     GameState& state;
+    RunReport run;
+    ReportNotes notes{run, ReportFiles::Every};
     std::vector<Game> games;
-    explicit Collect(GameState& s) : state(s) {}
-    void Take(GameReport& report, bool write) override {
-        games.push_back({state.header.firstName, state.header.secondName, state.header.year, state.header.result,
-                         StoredMoves(state.moveBlock, report.moves), write, report});
+    explicit Collect(GameState& s) : state(s) { notes.StartFile(""); }
+    void Take(const GameEnd& end) override {
+        notes.EndGame(end, end.write);
+        games.push_back({state.header.firstName, state.header.secondName, state.header.year,
+                         static_cast<int32_t>(state.header.result), StoredMoves(state.moveBlock, end.moves), end.write,
+                         notes.File().games.back()});
     }
 };
 
@@ -39,7 +44,7 @@ struct Collect : LenientReader::Games {
 std::vector<Game> ReadLenient(std::string_view bytes, std::size_t chunk = 0, int* unmapped = nullptr) {
     GameState state;
     Collect collect(state);
-    LenientReader reader(state, collect);
+    LenientReader reader(state, {.games = &collect, .notes = &collect.notes});
     if (chunk == 0) chunk = bytes.size() + 1;
     for (std::size_t at = 0; at < bytes.size(); at += chunk) reader.Feed(bytes.substr(at, chunk));
     reader.Finish();
@@ -123,7 +128,7 @@ TEST(LenientReader, WrittenSources) {
         ASSERT_EQ(games[0].report.moveNotes.size(), 1u);
         EXPECT_EQ(games[0].report.moveNotes[0].ply, 1);
         EXPECT_EQ(games[0].report.moveNotes[0].text, std::string("▲７六歩") + source);
-        EXPECT_EQ(games[0].report.moveNotes[0].doubts, kSourceNotMover);
+        EXPECT_EQ(games[0].report.moveNotes[0].doubts, MoveDoubt::SourceNotMover);
     }
     // 同 with a source, and a promotion written behind it.
     const std::vector<Game> promoted =
@@ -203,10 +208,10 @@ TEST(LenientReader, HandicapGamesAreNotWritten) {
     const std::vector<Game> games = ReadLenient(Sjis(text));
     ASSERT_EQ(games.size(), 2u);
     EXPECT_FALSE(games[0].written);
-    EXPECT_EQ(games[0].report.notes, kHandicap);
+    EXPECT_EQ(games[0].report.notes, GameNote::Handicap);
     EXPECT_TRUE(games[0].moves.empty());
     EXPECT_TRUE(games[1].written);
-    EXPECT_EQ(games[1].report.notes, 0);
+    EXPECT_EQ(games[1].report.notes, GameNotes{});
     EXPECT_EQ(games[1].moves, (Moves{"2g2f"}));
 }
 
