@@ -179,7 +179,7 @@ FileRead Run::ReadStrict(ReadAhead& ahead) {
         ahead, [&](std::string_view bytes) { reader.Feed(bytes); },
         [&](const FilePiece& first) {
             if (notes && reader.State() == ReaderState::BeforeFirst)
-                guess = GuessEncoding({first.bytes.get(), first.size}, first.last);
+                guess = GuessEncoding({first.bytes.get(), first.size});
         });
     if (read.problem != InputProblem::None) return read;
     if (reader.Finish() == ReaderState::BeforeFirst) read.noGame = NoGameFrom(guess, false);

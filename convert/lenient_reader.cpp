@@ -43,11 +43,11 @@ bool PlayWrittenSource(const LenientMove& m, GameMoves& game, MoveResult& result
 void LenientReader::Feed(std::string_view bytes) {
     if (decided_) return Take(bytes);
     head_.append(bytes);
-    if (head_.size() >= kHead) Decide(false);
+    if (head_.size() >= kHead) Decide();
 }
 
 void LenientReader::Finish() {
-    if (!decided_) Decide(true);
+    if (!decided_) Decide();
     if (converter_) {
         converted_.clear();
         converter_->Finish(converted_);
@@ -61,9 +61,9 @@ void LenientReader::Finish() {
     records_->Finish();
 }
 
-void LenientReader::Decide(bool whole) {
+void LenientReader::Decide() {
     decided_ = true;
-    guess_ = GuessEncoding(std::string_view(head_).substr(0, kHead), whole);
+    guess_ = GuessEncoding(std::string_view(head_).substr(0, kHead));
     const bool utf16 = guess_.encoding == TextEncoding::Utf16Le || guess_.encoding == TextEncoding::Utf16Be;
     if (guess_.encoding != TextEncoding::ShiftJis && (!utf16 || guess_.bom)) converter_.emplace(guess_.encoding);
     const std::string head = std::move(head_);

@@ -72,7 +72,7 @@ private:
     static constexpr std::size_t kHead = 1 << 16;     // bytes looked at for the encoding
     static constexpr std::size_t kLineCap = 1 << 16;  // the longest line held
 
-    void Decide(bool whole);
+    void Decide();
     void Take(std::string_view bytes, bool convert = true);
     void Split(std::string_view text);
     void Line(std::string_view line);

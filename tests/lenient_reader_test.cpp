@@ -239,6 +239,13 @@ TEST(LenientReader, Encodings) {
         EXPECT_EQ(games[0].first, Sjis("〓田〓"));
         EXPECT_EQ(unmapped, 2);
     }
+    // A file cut inside its last character: that character is one 〓.
+    for (std::size_t chunk : {0u, 1u}) {
+        const std::vector<Game> cut = ReadLenient("先手：甲\n後手：乙" + std::string("\xE7\x94"), chunk, &unmapped);
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_EQ(cut[0].second, Sjis("乙〓"));
+        EXPECT_EQ(unmapped, 1);
+    }
     // Bytes that are no UTF-8 in a UTF-8 file: each one 〓.
     const std::vector<Game> bad = ReadLenient("\xEF\xBB\xBF" "先手：A\xFF\xFE" "B\n後手：乙\n▲７六歩\n", 0, &unmapped);
     ASSERT_EQ(bad.size(), 1u);
@@ -250,23 +257,27 @@ TEST(GuessEncoding, FromTheFirstBytes) {
     const std::string utf8 = "先手：甲\n";
     struct Case {
         std::string bytes;
-        bool whole;
         TextEncoding encoding;
         bool bom;
     } cases[] = {
-        {Sjis(utf8), true, TextEncoding::ShiftJis, false},
-        {"plain ASCII\n", true, TextEncoding::ShiftJis, false},
-        {utf8, true, TextEncoding::Utf8, false},
-        {utf8.substr(0, utf8.size() - 4) + "\xE7\x94", false, TextEncoding::Utf8, false},  // cut in a character
-        {utf8 + "\xE7\x94", true, TextEncoding::ShiftJis, false},                        // but not at the end
-        {"\xEF\xBB\xBF", true, TextEncoding::Utf8Bom, true},
-        {"\xFF\xFE" + Utf16(utf8, false), true, TextEncoding::Utf16Le, true},
-        {"\xFE\xFF" + Utf16(utf8, true), true, TextEncoding::Utf16Be, true},
-        {Utf16("先手：甲\n▲７六歩    △３四歩\n", false), true, TextEncoding::Utf16Le, false},
-        {Utf16("先手：甲\n▲７六歩    △３四歩\n", true), true, TextEncoding::Utf16Be, false},
+        {Sjis(utf8), TextEncoding::ShiftJis, false},
+        {"plain ASCII\n", TextEncoding::ShiftJis, false},
+        {utf8, TextEncoding::Utf8, false},
+        // A character cut at the end, be it of the bytes looked at or of the file, is no fault; one cut
+        // inside them is, and so is a lead byte that no bytes could complete (E0 80).
+        {utf8 + "\xE7\x94", TextEncoding::Utf8, false},
+        {utf8 + "\xF0\x9F\x80", TextEncoding::Utf8, false},
+        {utf8 + "\xE7\x94" + "\n", TextEncoding::ShiftJis, false},
+        {utf8 + "\xE0\x80", TextEncoding::ShiftJis, false},
+        {"ASCII and a lead byte \xE7", TextEncoding::ShiftJis, false},  // no character beyond ASCII
+        {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, true},
+        {"\xFF\xFE" + Utf16(utf8, false), TextEncoding::Utf16Le, true},
+        {"\xFE\xFF" + Utf16(utf8, true), TextEncoding::Utf16Be, true},
+        {Utf16("先手：甲\n▲７六歩    △３四歩\n", false), TextEncoding::Utf16Le, false},
+        {Utf16("先手：甲\n▲７六歩    △３四歩\n", true), TextEncoding::Utf16Be, false},
     };
     for (const Case& c : cases) {
-        const EncodingGuess g = GuessEncoding(c.bytes, c.whole);
+        const EncodingGuess g = GuessEncoding(c.bytes);
         EXPECT_EQ(g.encoding, c.encoding) << c.bytes;
         EXPECT_EQ(g.bom, c.bom) << c.bytes;
     }

@@ -260,6 +260,7 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     const int held = ::open((f.dir / "j.ki2").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     f.Write("k.ki2", "");
+    f.Write("l.ki2", game + "\xE7\x94");                 // UTF-8 cut inside its last character
 
     RunReport report, noted, counts;
     const RunOutcome out = f.Run(&report);
@@ -271,21 +272,21 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
         {"a.ki2", "", {1}},          {"b.ki2", "not-regular", {}}, {"c.ki2", "not-regular", {}},
         {"d.ki2", "no-game", {}},    {"e.ki2", "utf-8", {}},       {"f.ki2", "utf-8", {}},
         {"g.ki2", "utf-16", {}},     {"h.ki2", "utf-16", {}},      {"i.ki2", "", {2}},
-        {"j.ki2", "held", {}},       {"k.ki2", "no-game", {}},
+        {"j.ki2", "held", {}},       {"k.ki2", "no-game", {}},     {"l.ki2", "utf-8", {}},
     };
     EXPECT_EQ(SeenOf(report), expected);
-    EXPECT_EQ(report.filesMatched, 11);
-    EXPECT_EQ(report.filesWithoutGame, 9);
+    EXPECT_EQ(report.filesMatched, 12);
+    EXPECT_EQ(report.filesWithoutGame, 10);
     EXPECT_EQ(report.gamesWritten, 2);
     EXPECT_EQ(report.gamesInDoubt, 0);
-    EXPECT_EQ(ReportSummary(report), "9 of 11 files gave no game.");
+    EXPECT_EQ(ReportSummary(report), "10 of 12 files gave no game.");
 
     // Kept when Noted, only the names with something to say; the counts are the same.
-    EXPECT_EQ(noted.files.size(), 9u);
-    EXPECT_EQ(noted.filesMatched, 11);
+    EXPECT_EQ(noted.files.size(), 10u);
+    EXPECT_EQ(noted.filesMatched, 12);
     EXPECT_EQ(ReportDetails(noted, false).substr(0, 42), "b.ki2: no game: not a regular file\nc.ki2: ");
     EXPECT_TRUE(counts.files.empty());
-    EXPECT_EQ(counts.filesWithoutGame, 9);
+    EXPECT_EQ(counts.filesWithoutGame, 10);
     EXPECT_EQ(ReportSummary(counts), ReportSummary(report));
 }
 
