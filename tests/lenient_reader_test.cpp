@@ -181,6 +181,22 @@ TEST(LenientReader, WhereTheMovesEnd) {
     }
 }
 
+// A line longer than 64 KiB arrives in pieces of 64 KiB, each read as a line of its own, however the bytes
+// are fed: a move line behind 65,536 bytes of another line is taken, one behind 65,535 bytes is not.
+TEST(LenientReader, LongLinesArriveInPieces) {
+    struct Case {
+        std::size_t before;  // bytes of 'x' in front of the move, on its line
+        Moves moves;
+    } cases[] = {{65536, {"7g7f", "3c3d"}}, {65535, {}}, {2 * 65536, {"7g7f", "3c3d"}}};
+    for (const Case& c : cases)
+        for (std::size_t chunk : {0u, 1000u, 65536u}) {
+            const std::string text = Sjis(kHeader) + std::string(c.before, 'x') + Sjis("▲７六歩 △３四歩\n");
+            const std::vector<Game> games = ReadLenient(text, chunk);
+            ASSERT_EQ(games.size(), 1u);
+            EXPECT_EQ(games[0].moves, c.moves) << c.before << " in chunks of " << chunk;
+        }
+}
+
 // Each game's header starts the next game; each is handed over with its own header and moves.
 TEST(LenientReader, SeveralGamesAFile) {
     const std::string text = std::string(kHeader) + "▲７六歩 △３四歩\nまで2手で後手の勝ち\n\n" +
