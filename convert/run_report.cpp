@@ -21,7 +21,7 @@ void GameReport::Lose(LostRule rule, int after, int lines, int moves) {
 bool FileReport::Noted() const {
     if (Skipped() || unmapped) return true;
     for (const GameReport& game : games)
-        if (game.number == 0 || game.InDoubt() || game.Mended()) return true;
+        if (game.Noted()) return true;
     return false;
 }
 
@@ -57,7 +57,8 @@ void ReportNotes::EndGame(const GameEnd& end, int number) {
     report_.gamesSkipped += number == 0;
     report_.gamesInDoubt += number != 0 && game_.InDoubt();
     report_.gamesMended += number != 0 && game_.Mended();
-    if (keep_ != ReportFiles::None) file_.games.push_back(std::move(game_));
+    if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && game_.Noted()))
+        file_.games.push_back(std::move(game_));
     game_ = {};
 }
 

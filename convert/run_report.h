@@ -53,6 +53,7 @@ struct GameReport {
 
     bool InDoubt() const;  // a note, an unresolved move, a drop not held, or lost moves
     bool Mended() const;   // a move taken other than written
+    bool Noted() const { return number == 0 || InDoubt() || Mended(); }  // anything to say
     void Lose(LostRule rule, int after, int lines, int moves);
 };
 
@@ -68,7 +69,8 @@ struct FileReport {
     bool Noted() const;  // anything to say beyond the numbers of clean games
 };
 
-// Which files a report keeps beside its counts.
+// Which files a report keeps beside its counts: none; those with something to say, with their games that
+// have; every one, with every game.
 enum class ReportFiles : std::uint8_t { None, Noted, Every };
 
 struct RunReport {
@@ -82,8 +84,8 @@ struct RunReport {
 };
 
 // The run report filled as the files are read: the readers' notes go to the game being read; each game as
-// it ends and each file are counted in, and a file is kept with its games as `keep` says (Noted: when it is
-// Noted()). Where no file is kept, nothing of a game outlives its end and move notes keep no text.
+// it ends and each file are counted in, and kept as `keep` says. Where no file is kept, nothing of a game
+// outlives its end and move notes keep no text.
 class ReportNotes final : public ReaderNotes {
 public:
     ReportNotes(RunReport& report, ReportFiles keep) : report_(report), keep_(keep) {}

@@ -311,6 +311,23 @@ TEST(RunReport, NoPermission) {
 
 #endif  // FIFOs, flock and a child that gives up root are POSIX's
 
+// Where only noted files are kept, a file keeps its games with something to say alone; what the dialog and
+// the summary show is the same as from every game.
+TEST(RunReport, NotedFilesKeepTheirNotedGames) {
+    Folder f;
+    f.Write("a.ki2", Sjis(std::string(kHeader) + kSix + kHeader + "▲２六金\n" + kHeader + kSix));
+    RunReport every, noted;
+    ASSERT_EQ(f.Run(&every, ReportFiles::Every, true).count, 3);
+    ASSERT_EQ(f.Run(&noted, ReportFiles::Noted, true).count, 3);
+    ASSERT_EQ(every.files.size(), 1u);
+    ASSERT_EQ(noted.files.size(), 1u);
+    EXPECT_EQ(every.files[0].games.size(), 3u);
+    ASSERT_EQ(noted.files[0].games.size(), 1u);
+    EXPECT_EQ(noted.files[0].games[0].number, 2);
+    EXPECT_EQ(ReportDetails(noted, true), ReportDetails(every, true));
+    EXPECT_EQ(ReportSummary(noted), ReportSummary(every));
+}
+
 // A report is only looked at: the files are the same byte for byte with and without one, strict and
 // lenient, for the sample games and for the files of every kind above.
 TEST(RunReport, ChangesNoByte) {
