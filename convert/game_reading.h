@@ -69,11 +69,12 @@ public:
     // From the even starting position, with no result yet.
     void StartMoves();
     // The per-move step: the move read from its notation (the text behind its mark, which may run on to the
-    // line's end), played, stored, and noted with `known` doubts and those of its reading. True when it was
-    // the 256th.
-    bool TakeMove(std::string_view notation, std::string_view written, MoveDoubts known = {});
-    // The same for a move with a source written beside its notation (KIF's (77)): played from that square
-    // when it holds a piece of the mover, else read from the notation and noted SourceNotMover.
+    // line's end), played, stored, and noted with its doubts, `written` being the move as the record has it.
+    // True when it was the 256th.
+    bool TakeMove(std::string_view notation, std::string_view written);
+    // The same for a move as lenient_moves.h reads it: one with a source written beside it (KIF's (77)) is
+    // played from that square when it holds a piece of the mover, else read from its notation and noted
+    // SourceNotMover.
     bool TakeWrittenMove(const LenientMove& move, std::string_view written);
     const GameMoves& Moves() const { return moves_; }
     int MoveIndex() const { return moves_.moveIndex; }
@@ -113,9 +114,9 @@ inline bool GameReading::StoreMove() {
     return false;
 }
 
-inline bool GameReading::TakeMove(std::string_view notation, std::string_view written, MoveDoubts known) {
+inline bool GameReading::TakeMove(std::string_view notation, std::string_view written) {
     if (hooks_.watcher) hooks_.watcher->Before(moves_, state_.move, notation);
-    return ParseAndStore(notation, written, known);
+    return ParseAndStore(notation, written, {});
 }
 
 inline bool GameReading::ParseAndStore(std::string_view notation, std::string_view written, MoveDoubts known) {

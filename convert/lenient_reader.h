@@ -79,7 +79,7 @@ private:
 
     GameReading game_;
     LenientKi2Reader ki2_;
-    RecordLines* records_ = &ki2_;
+    RecordLines* records_ = &ki2_;  // the reader of the file's record format
     std::string head_;
     bool decided_ = false;
     EncodingGuess guess_;
