@@ -41,8 +41,8 @@ void CReportModel::SetReport(const kumiban::RunReport& report, bool lenient) {
     rows_.clear();
     for (const kumiban::FileReport& file : report.files) {
         const QString name = QString::fromStdString(kumiban::DisplayPath(file.name));
-        if (file.skip != kumiban::FileSkip::None)
-            rows_.push_back({name, 0, 0, {}, QStringLiteral("no game: ") + Utf8(kumiban::SkipText(file.skip))});
+        if (file.Skipped())
+            rows_.push_back({name, 0, 0, {}, QStringLiteral("no game: ") + Utf8(kumiban::SkipText(file))});
         if (file.unmapped)
             rows_.push_back({name, 0, 0, {},
                              Count(file.unmapped, "character", "characters") +

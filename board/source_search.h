@@ -3,6 +3,7 @@
 // from the text, looks at the board and names the square the mover came from; it changes nothing.
 #include <cstdint>
 
+#include "board/flag_set.h"
 #include "board/position.h"
 #include "board/sjis.h"
 
@@ -41,16 +42,17 @@ struct Source {
         SecondSearch = 2,  // found by the dragon's second search
         More = 4,          // another square may give a source when this one is left out (set when one would)
     };
+    using Flags = FlagSet<Flag>;
     int square = 0;  // board index; 0: none found
-    unsigned flags = 0;
+    Flags flags{};
 
     bool Found() const { return square != 0; }
-    bool Is(Flag flag) const { return flags & flag; }
+    bool Is(Flag flag) const { return flags.Has(flag); }
     int File() const { return FileOf(square); }
     int Rank() const { return RankOf(square); }
 };
 
-inline Source SourceAt(int file, int rank, unsigned flags = 0) { return {SquareIndex(file, rank), flags}; }
+inline Source SourceAt(int file, int rank, Source::Flags flags = {}) { return {SquareIndex(file, rank), flags}; }
 
 // Reads the words from text (right behind the piece name) and leaves text behind the last one read.
 using FindSource = Source (*)(const Search& search, Cursor& text);

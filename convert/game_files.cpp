@@ -49,7 +49,7 @@ GameEntryBytes MakeGameEntry(const GameHeader& h) {
     Put16(entry.data() + Year, h.year);
     Put16(entry.data() + Month, h.month);
     Put16(entry.data() + Day, h.day);
-    Put16(entry.data() + Result, h.result);
+    Put16(entry.data() + Result, static_cast<std::int32_t>(h.result));
     return entry;
 }
 

@@ -1,8 +1,5 @@
 #include "convert/move_lines.h"
 
-#include "board/move_parser.h"
-#include "convert/move_code.h"
-#include "convert/move_notes.h"
 #include "convert/text.h"
 
 namespace kumiban {
@@ -40,36 +37,14 @@ int CountMarks(std::string_view line) {
     return marks;
 }
 
-void StartGameMoves(GameMoves& moves) {
-    ResetPosition(moves.board, moves.hands);
-    moves.moveIndex = 0;
-}
-
-bool StoreMove(GameMoves& moves, GameState& state) {
-    const MoveCode code = EncodeMove(state.move);
-    state.moveBlock[2 * moves.moveIndex] = code[0];
-    state.moveBlock[2 * moves.moveIndex + 1] = code[1];
-    if (++moves.moveIndex == kMaxMoves) return true;
-    state.moveBlock[2 * moves.moveIndex] = 0;
-    return false;
-}
-
-bool TakeMoveLine(std::string_view line, GameMoves& moves, GameState& state, MoveWatcher* watcher,
-                  GameReport* report) {
+bool TakeMoveLine(std::string_view line, GameReading& game) {
     MoveTexts texts(line);
     bool ended = false;
-    for (std::string_view text; !ended && texts.Next(text);) {
-        if (watcher) watcher->Before(moves, state.move, text);
-        const MoveOutcome outcome = ParseMove(moves.board, text, state.move, moves.moveIndex, moves.hands);
-        if (report)
-            if (const std::uint8_t doubts = DoubtsOf(outcome)) NoteMove(*report, moves.moveIndex, text, doubts);
-        ended = StoreMove(moves, state);
-    }
-    if (report) {
-        if (const int passed = texts.Passed()) report->Lose(LostRule::OutOfTurn, moves.moveIndex, 1, passed);
+    for (std::string_view text; !ended && texts.Next(text);) ended = game.TakeMove(text, text);
+    if (game.Noting()) {
+        if (const int passed = texts.Passed()) game.NoteLost(LostRule::OutOfTurn, 1, passed);
         if (const int behind = texts.Behind())
-            report->Lose(moves.moveIndex == kMaxMoves ? LostRule::Past256 : LostRule::PastSixth, moves.moveIndex, 1,
-                         behind);
+            game.NoteLost(game.MovesFull() ? LostRule::Past256 : LostRule::PastSixth, 1, behind);
     }
     return ended || texts.Short();
 }

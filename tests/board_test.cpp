@@ -140,18 +140,18 @@ TEST(ParseMove, OutcomeSaysHowTheMoveEnded) {
         int32_t kind;
         int held;  // the mover's counter of that kind before the move
         MoveEnd end;
-        unsigned notes;
+        MoveDoubts doubts;
     } cases[] = {
-        {"５五角打", 0, 6, 1, MoveEnd::ExplicitDrop, 0},
-        {"５五角打", 1, 6, 0, MoveEnd::ExplicitDrop, MoveOutcome::HeldNone},
-        {"５五角", 0, 6, 2, MoveEnd::FallbackDrop, 0},
-        {"５五角", 1, 6, -1, MoveEnd::FallbackDrop, MoveOutcome::HeldNone},
-        {"５五と", 0, 1, 0, MoveEnd::FallbackDrop, MoveOutcome::HeldNone},
-        {"５五銀", 0, 4, 1, MoveEnd::Completed, 0},  // the silver on 4六 (6四 for the second player)
-        {"５五銀", 1, 4, 0, MoveEnd::Completed, 0},
-        {"５五馬", 0, 6, 0, MoveEnd::Unresolved, 0},
-        {"５五玉", 1, 0, 0, MoveEnd::Unresolved, 0},
-        {"同　歩", 0, 1, 0, MoveEnd::Unresolved, 0},  // no previous destination
+        {"５五角打", 0, 6, 1, MoveEnd::ExplicitDrop, {}},
+        {"５五角打", 1, 6, 0, MoveEnd::ExplicitDrop, MoveDoubt::DropNotHeld},
+        {"５五角", 0, 6, 2, MoveEnd::FallbackDrop, {}},
+        {"５五角", 1, 6, -1, MoveEnd::FallbackDrop, MoveDoubt::DropNotHeld},
+        {"５五と", 0, 1, 0, MoveEnd::FallbackDrop, MoveDoubt::DropNotHeld},
+        {"５五銀", 0, 4, 1, MoveEnd::Completed, {}},  // the silver on 4六 (6四 for the second player)
+        {"５五銀", 1, 4, 0, MoveEnd::Completed, {}},
+        {"５五馬", 0, 6, 0, MoveEnd::Unresolved, {}},
+        {"５五玉", 1, 0, 0, MoveEnd::Unresolved, {}},
+        {"同　歩", 0, 1, 0, MoveEnd::Unresolved, {}},  // no previous destination
     };
     for (const Case& c : cases) {
         Position p;
@@ -161,7 +161,7 @@ TEST(ParseMove, OutcomeSaysHowTheMoveEnded) {
         const MoveOutcome out = p.Play(c.move, c.side);
         SCOPED_TRACE(std::string(c.move) + " side " + std::to_string(c.side));
         EXPECT_EQ(out.end, c.end);
-        EXPECT_EQ(out.notes, c.notes);
+        EXPECT_EQ(out.doubts, c.doubts);
         const End seen = c.end == MoveEnd::Completed ? End::Completed
                          : c.end == MoveEnd::Unresolved ? End::Unresolved : End::Dropped;
         EXPECT_EQ(test::EndOf(p.result), seen);

@@ -404,7 +404,7 @@ Pair MakePair(const std::vector<std::vector<MoveCode>>& games, std::mt19937& ran
         header.year = 1900 + static_cast<int>(random() % 130);
         header.month = 1 + static_cast<int>(random() % 12);
         header.day = 1 + static_cast<int>(random() % 28);
-        header.result = static_cast<int>(random() % 3);
+        header.result = static_cast<GameResult>(random() % 3);
         // A run stores the first 256 moves; a game without moves leaves the block as the game before left it.
         const std::size_t stored = std::min<std::size_t>(codes.size(), kMaxMoves);
         for (std::size_t i = 0; i < stored; ++i) {

@@ -803,9 +803,11 @@ private slots:
             rows << cells;
         }
         auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+        kumiban::FileReport utf8;
+        utf8.noGame = kumiban::NoGameReason::LooksUtf8;
         const QList<QStringList> expected = {
-            {"b.ki2", "", "", "", QStringLiteral("no game: ") + text(kumiban::SkipText(kumiban::FileSkip::LooksUtf8))},
-            {"c.ki2", "2", "3", QStringLiteral("▲５五角打"), text(kumiban::DoubtText(kumiban::kDropNotHeld))},
+            {"b.ki2", "", "", "", QStringLiteral("no game: ") + text(kumiban::SkipText(utf8))},
+            {"c.ki2", "2", "3", QStringLiteral("▲５五角打"), text(kumiban::DoubtText(kumiban::MoveDoubt::DropNotHeld))},
             {"d.ki2", "3", "", "",
              QStringLiteral("4 moves not read, %1 (after move 256, 2 lines)")
                  .arg(text(kumiban::LostText(kumiban::LostRule::Past256)))},
