@@ -85,6 +85,9 @@ public:
     void NoteGame(GameNote note) {
         if (hooks_.notes) hooks_.notes->NoteGame(note);
     }
+    void NoteUnstored(Unstored part) {
+        if (hooks_.notes) hooks_.notes->NoteUnstored(part);
+    }
     // Marks that a rule did not take, after the moves stored so far.
     void NoteLost(LostRule rule, int lines, int moves) {
         if (hooks_.notes) hooks_.notes->NoteLost(rule, moves_.moveIndex, lines, moves);

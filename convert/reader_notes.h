@@ -30,6 +30,14 @@ enum class LostRule : std::uint8_t {
 };
 inline constexpr int kLostRules = 5;
 
+// Parts of a record that a game list entry and a move block have no place for: read past, not stored.
+enum class Unstored : std::uint8_t {
+    SideLines = 1,  // variations (変化, a KIF line's +)
+    Comments = 2,   // comment lines (KIF * and **, CSA ')
+    Times = 4,      // the time each move took
+};
+using UnstoredParts = FlagSet<Unstored>;
+
 // A game at its end, while the game state holds it.
 struct GameEnd {
     int moves = 0;      // moves it stored
@@ -54,6 +62,7 @@ public:
     virtual void NoteMove(int moveIndex, std::string_view written, MoveDoubts doubts) = 0;
     // `moves` marks on `lines` lines that the rule did not take, met when `after` moves were stored.
     virtual void NoteLost(LostRule rule, int after, int lines, int moves) = 0;
+    virtual void NoteUnstored(Unstored part) = 0;
 
 protected:
     ~ReaderNotes() = default;

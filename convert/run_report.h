@@ -47,6 +47,7 @@ struct GameReport {
     int number = 0;  // its place in the game list file, from 1; 0 when it was not written
     int moves = 0;   // moves it stored
     GameNotes notes{};
+    UnstoredParts unstored{};  // what the record held that the game does not keep
     MoveDoubts doubts{};  // of all its moves together, also where moveNotes are not kept
     std::vector<MoveNote> moveNotes;
     std::vector<LostMoves> lost;  // at most one a rule, in the order first met
@@ -96,6 +97,7 @@ public:
     void NoteGame(GameNote note) override { game_.notes |= note; }
     void NoteMove(int moveIndex, std::string_view written, MoveDoubts doubts) override;
     void NoteLost(LostRule rule, int after, int lines, int moves) override { game_.Lose(rule, after, lines, moves); }
+    void NoteUnstored(Unstored part) override { game_.unstored |= part; }
     // The game the notes since the last one were on has ended; number is its place in the game list file,
     // 0 when it was not written.
     void EndGame(const GameEnd& end, int number);
