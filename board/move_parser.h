@@ -23,6 +23,7 @@ enum class MoveDoubt : std::uint8_t {
     MendedSource = 8,        // the legality mend chose another source than the search found first
     MendedToDrop = 16,       // the legality mend made the move a drop (end FallbackDrop)
     SourceNotMover = 32,     // a written source (77) holds no piece of the mover: the notation was searched
+    NotAsWritten = 64,       // a move written by its squares that the board does not bear out: played as written
 };
 using MoveDoubts = FlagSet<MoveDoubt>;
 

@@ -75,6 +75,34 @@ bool GameReading::TakeWrittenMove(const LenientMove& move, std::string_view writ
     return ParseAndStore(move.text, written, MoveDoubt::SourceNotMover);
 }
 
+bool GameReading::TakeSquareMove(const SquareMove& m, std::string_view written) {
+    MoveResult& r = state_.move;
+    if (hooks_.watcher) hooks_.watcher->Before(moves_, r, written);
+    const int toFile = m.toFile ? m.toFile : r.toFile, toRank = m.toFile ? m.toRank : r.toRank;
+    const bool drop = m.fromFile == 0;
+    const Side side = SideOfMove(moves_.moveIndex);
+    MoveDoubts doubts;
+    if (!OnBoard(toFile, toRank) || (!drop && !OnBoard(m.fromFile, m.fromRank)) || m.piece < Pawn ||
+        m.piece > Dragon || (drop && m.piece > Rook)) {
+        r.toFile = toFile, r.toRank = toRank, r.promote = 0;
+        doubts = MoveDoubt::Unresolved;
+    } else if (drop) {
+        if (moves_.hands[HandIndex(side, m.piece)] <= 0) doubts = MoveDoubt::NotAsWritten;
+        PlayDrop(moves_.board, moves_.hands, side, CodeOf(Piece(m.piece), side), SquareIndex(toFile, toRank));
+        r = {toFile, toRank, 0, m.piece, 0};
+    } else {
+        const Cell code = CodeOf(Piece(m.piece), side);
+        const int from = SquareIndex(m.fromFile, m.fromRank);
+        const bool canPromote = KindOf(code) != Gold && KindOf(code) != 0 && !(code & PromotedFlag);
+        if (moves_.board[from] != code || (m.promote && !canPromote)) doubts = MoveDoubt::NotAsWritten;
+        const bool promote = m.promote && canPromote;
+        PlayMove(moves_.board, moves_.hands, side, from, SquareIndex(toFile, toRank), code, promote);
+        r = {toFile, toRank, m.fromFile, m.fromRank, promote};
+    }
+    if (doubts && hooks_.notes) hooks_.notes->NoteMove(moves_.moveIndex, written, doubts);
+    return StoreMove();
+}
+
 void GameReading::EndGame(ReaderState state, bool write) {
     const int moves = state >= ReaderState::TakingMoves ? moves_.moveIndex : 0;
     if (state == ReaderState::AfterFirst) NoteGame(GameNote::SecondLineMissing);

@@ -38,6 +38,14 @@ struct ReaderHooks {
 
 struct LenientMove;
 
+// A move written by its squares, as KIF's ７六歩(77) and CSA's +7776FU write it.
+struct SquareMove {
+    int fromFile = 0, fromRank = 0;  // 0, 0 for a drop
+    int toFile = 0, toRank = 0;      // 0, 0 for 同: the destination of the move before
+    Cell piece = Empty;              // the mover as written before the move, without side (a drop: its kind)
+    bool promote = false;
+};
+
 // Copies a name of at most 12 bytes, never half a two-byte character, ending at the first byte that is
 // no Shift-JIS character; a NUL follows it. The holder's bytes behind that NUL are left alone.
 void CopyPlayerName(std::string_view text, char (&holder)[16]);
@@ -76,6 +84,11 @@ public:
     // played from that square when it holds a piece of the mover, else read from its notation and noted
     // SourceNotMover.
     bool TakeWrittenMove(const LenientMove& move, std::string_view written);
+    // A move written by its squares, played as written: the written piece leaves the source (or the hand)
+    // for the destination, capturing what stands there, promoting when written so. Noted NotAsWritten when
+    // the source does not hold that piece of the mover, or a drop is of a kind the mover holds none of, or
+    // a promotion is of a piece that does not promote; a square off the board leaves the move unresolved.
+    bool TakeSquareMove(const SquareMove& move, std::string_view written);
     const GameMoves& Moves() const { return moves_; }
     int MoveIndex() const { return moves_.moveIndex; }
     bool MovesFull() const { return moves_.moveIndex == kMaxMoves; }

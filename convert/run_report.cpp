@@ -148,6 +148,7 @@ std::string_view DoubtCode(MoveDoubt doubt) {
         case MoveDoubt::MendedSource: return "mended-source";
         case MoveDoubt::MendedToDrop: return "mended-to-drop";
         case MoveDoubt::SourceNotMover: return "source-not-mover";
+        case MoveDoubt::NotAsWritten: return "not-as-written";
     }
     return "";
 }
@@ -160,6 +161,8 @@ std::string_view DoubtText(MoveDoubt doubt) {
         case MoveDoubt::MendedSource: return "the first piece found was pinned: another one was taken";
         case MoveDoubt::MendedToDrop: return "no piece could make it legally: stored as a drop";
         case MoveDoubt::SourceNotMover: return "the written source holds no piece of the mover: the notation was searched";
+        case MoveDoubt::NotAsWritten:
+            return "the source does not hold the piece written, or the mover holds none to drop: played as written";
     }
     return "";
 }

@@ -25,7 +25,8 @@ inline constexpr GameNote kGameNotes[] = {GameNote::SecondLineMissing, GameNote:
                                           GameNote::MoreGames};
 inline constexpr MoveDoubt kMoveDoubts[] = {MoveDoubt::Unresolved,    MoveDoubt::DropNotHeld,
                                             MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
-                                            MoveDoubt::MendedToDrop,  MoveDoubt::SourceNotMover};
+                                            MoveDoubt::MendedToDrop,  MoveDoubt::SourceNotMover,
+                                            MoveDoubt::NotAsWritten};
 // The doubts of a move taken other than written; the others leave a move in doubt.
 inline constexpr MoveDoubts kMendedDoubts = {MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
                                              MoveDoubt::MendedToDrop};
