@@ -33,6 +33,7 @@ enum class Phrase : std::uint8_t {
     HeldByAnotherProgram,
     NotARegularFile,
     SameFileAs,  // {1} the other path
+    SameAsAKi2File,
     // The command line.
     SeeHelp,  // {1} "kumiban-cli" or "kumiban-cli COMMAND"
     CommandNeeded,
