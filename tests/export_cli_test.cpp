@@ -543,7 +543,7 @@ TEST(ExportUsage, ErrorsWriteNothing) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err, "kumiban-cli: " + c.message + "\nTry 'kumiban-cli --help' for more information.\n");
+        EXPECT_EQ(run.err, "kumiban-cli: " + c.message + "\nTry 'kumiban-cli export --help' for more information.\n");
     }
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"hand.mKF", "hand.mix"}));
 }
