@@ -3,7 +3,7 @@
 //   #N date=YYYY-MM-DD result=R moves=M first="NAME" second="NAME"
 // (R: none, first-won, second-won, or the stored number when it is none of 0, 1, 2; names as UTF-8 with
 // " and \ escaped by a backslash and control characters shown as U+FFFD), then one line per move,
-// "%3d MOVE", in KI2 or USI notation, a move that cannot be played flagged (export/move_replay.h). The
+// "%3d MOVE", in KI2 or USI notation, a move that cannot be played flagged (export/replay.h). The
 // files are read a few games at a time and the text is given away game by game.
 #include <cstddef>
 #include <cstdint>
