@@ -46,7 +46,7 @@ std::string_view Trimmed(std::string_view s) {
 }  // namespace
 
 void ReadResultLine(std::string_view line, GameHeader& header) {
-    if (!line.starts_with(lit::Made)) return;
+    if (!line.starts_with(lit::ResultLine)) return;
     if (FindTextFrom(line, 4, lit::FirstWins) != 0)
         header.result = 1;
     else if (FindTextFrom(line, 4, lit::SecondWins) != 0)
@@ -54,9 +54,9 @@ void ReadResultLine(std::string_view line, GameHeader& header) {
 }
 
 bool IsHandicapLine(std::string_view line) {
-    if (!line.starts_with(lit::Handicap)) return false;
-    const std::string_view value = Trimmed(line.substr(lit::Handicap.size()));
-    return !value.empty() && value != lit::Even;
+    if (!line.starts_with(lit::HandicapLine)) return false;
+    const std::string_view value = Trimmed(line.substr(lit::HandicapLine.size()));
+    return !value.empty() && value != lit::EvenGame;
 }
 
 void ScanDate(std::string_view text, GameHeader& header) {
@@ -71,7 +71,7 @@ void ScanDate(std::string_view text, GameHeader& header) {
 }
 
 void TakeSecondLine(std::string_view line, GameState& state, GameMoves& moves) {
-    CopyPlayerName(line.substr(lit::Second.size()), state.header.secondName);
+    CopyPlayerName(line.substr(lit::SecondLine.size()), state.header.secondName);
     StartGameMoves(moves);
     state.header.result = 0;
 }
@@ -90,17 +90,17 @@ void CopyPlayerName(std::string_view text, char (&holder)[16]) {
 void Ki2Reader::ReadLine(std::string_view line) {
     switch (readerState_) {
         case ReaderState::BeforeFirst:
-            if (line.starts_with(lit::Date)) {
-                ScanDate(line.substr(lit::Date.size()), state_.header);
-            } else if (line.starts_with(lit::First)) {
-                CopyPlayerName(line.substr(lit::First.size()), state_.header.firstName);
+            if (line.starts_with(lit::DateLine)) {
+                ScanDate(line.substr(lit::DateLine.size()), state_.header);
+            } else if (line.starts_with(lit::FirstLine)) {
+                CopyPlayerName(line.substr(lit::FirstLine.size()), state_.header.firstName);
                 readerState_ = ReaderState::AfterFirst;
             } else if (report_ && IsHandicapLine(line)) {
                 report_->notes |= kHandicap;
             }
             return;
         case ReaderState::AfterFirst:
-            if (line.starts_with(lit::Second)) {
+            if (line.starts_with(lit::SecondLine)) {
                 TakeSecondLine(line, state_, moves_);
                 readerState_ = ReaderState::TakingMoves;
             } else if (report_ && IsHandicapLine(line)) {
@@ -108,7 +108,7 @@ void Ki2Reader::ReadLine(std::string_view line) {
             }
             return;
         case ReaderState::TakingMoves:
-            if (line.starts_with(lit::Sente)) {
+            if (line.starts_with(lit::FirstMark)) {
                 if (TakeMoveLine(line, moves_, state_, watcher_, report_)) readerState_ = ReaderState::MovesEnded;
             } else if (report_) {
                 NoteOtherLine(line);
@@ -122,14 +122,14 @@ void Ki2Reader::ReadLine(std::string_view line) {
 
 // A line beginning with △ while moves are taken, or the 先手 line of another game.
 void Ki2Reader::NoteOtherLine(std::string_view line) {
-    if (line.starts_with(lit::Gote)) report_->Lose(LostRule::GoteLine, moves_.moveIndex, 1, CountMarks(line));
-    if (line.starts_with(lit::First)) report_->notes |= kMoreGames;
+    if (line.starts_with(lit::SecondMark)) report_->Lose(LostRule::GoteLine, moves_.moveIndex, 1, CountMarks(line));
+    if (line.starts_with(lit::FirstLine)) report_->notes |= kMoreGames;
 }
 
 // A move line once the moves have ended, or a line beginning with △ then.
 void Ki2Reader::NoteLostLine(std::string_view line) {
-    if (line.starts_with(lit::First)) report_->notes |= kMoreGames;
-    if (!line.starts_with(lit::Sente) && !line.starts_with(lit::Gote)) return;
+    if (line.starts_with(lit::FirstLine)) report_->notes |= kMoreGames;
+    if (!line.starts_with(lit::FirstMark) && !line.starts_with(lit::SecondMark)) return;
     report_->Lose(moves_.moveIndex == kMaxMoves ? LostRule::Past256 : LostRule::AfterShortLine, moves_.moveIndex, 1,
                   CountMarks(line));
 }

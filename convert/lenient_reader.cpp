@@ -104,18 +104,18 @@ void LenientReader::ReadLine(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.starts_with('*') || line.starts_with('#') || line.starts_with('&')) return;
     // A header line met after a game's moves begins the next game.
-    if (line.starts_with(lit::Date)) {
+    if (line.starts_with(lit::DateLine)) {
         if (MovesBegun()) EndGame();
-        if (readerState_ == ReaderState::BeforeFirst) ScanDate(line.substr(lit::Date.size()), state_.header);
+        if (readerState_ == ReaderState::BeforeFirst) ScanDate(line.substr(lit::DateLine.size()), state_.header);
         return;
     }
-    if (line.starts_with(lit::First)) {
+    if (line.starts_with(lit::FirstLine)) {
         if (readerState_ != ReaderState::BeforeFirst) EndGame();
-        CopyPlayerName(line.substr(lit::First.size()), state_.header.firstName);
+        CopyPlayerName(line.substr(lit::FirstLine.size()), state_.header.firstName);
         readerState_ = ReaderState::AfterFirst;
         return;
     }
-    if (line.starts_with(lit::Handicap)) {
+    if (line.starts_with(lit::HandicapLine)) {
         if (MovesBegun()) EndGame();
         handicap_ |= IsHandicapLine(line);
         return;
@@ -123,7 +123,7 @@ void LenientReader::ReadLine(std::string_view line) {
     switch (readerState_) {
         case ReaderState::BeforeFirst: return;
         case ReaderState::AfterFirst:
-            if (line.starts_with(lit::Second)) {
+            if (line.starts_with(lit::SecondLine)) {
                 TakeSecondLine(line, state_, moves_);
                 readerState_ = ReaderState::TakingMoves;
             }
@@ -139,7 +139,7 @@ void LenientReader::ReadLine(std::string_view line) {
             if (moves_.moveIndex == kMaxMoves && IsMoveLine(line)) game_.Lose(LostRule::Past256, kMaxMoves, 1, MarksFrom(line, 0));
             break;
     }
-    if (line.starts_with(lit::Made)) {
+    if (line.starts_with(lit::ResultLine)) {
         ReadResultLine(line, state_.header);
         readerState_ = ReaderState::MovesEnded;
     }
