@@ -47,7 +47,8 @@ struct DumpResult {
 
 // Gives the dump to write, one game's text at a time. Files that do not fit together (a list shorter
 // than its header, a negative count, a list size other than 40 + 40 x count, a move file shorter than
-// 512 x count) are found before any game is read: DoNotFit, and nothing is written.
+// 512 x count) are found before any game is read: DoNotFit, and nothing is written. A list whose count
+// is 0 holds no games, whatever follows its header.
 DumpResult DumpGames(DumpSource& list, DumpSource& moves, DumpOptions options,
                      const std::function<void(std::string_view)>& write);
 

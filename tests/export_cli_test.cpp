@@ -497,6 +497,45 @@ TEST(ExportFiles, StandardOutputAndEmptyLists) {
     EXPECT_EQ(test::ReadFile(out / "none.usi"), "");
 }
 
+// A list whose count is 0 holds no games whatever follows its header (a run killed between its swaps
+// leaves the new list, still counting 0, beside the old move file): the dump and the export read no
+// games and succeed.
+TEST(ExportFiles, AListOfCountZeroIsNoGamesWhateverFollows) {
+    const struct {
+        const char* what;
+        std::size_t entries;  // bytes of the list behind its header
+        std::size_t moves;    // bytes of the move file
+    } cases[] = {
+        {"the header alone", 0, 0},
+        {"entries of another run behind it, and their move file", 3 * 40, 3 * 512},
+        {"entries and no move blocks", 2 * 40, 0},
+        {"a cut entry and a cut move block", 17, 100},
+        {"more move blocks than entries", 40, 5 * 512},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir, out;
+        const std::string list = dir / "zero.mix";
+        test::WriteFile(list, std::string(40, '\0') + std::string(c.entries, '\x82'));
+        test::WriteFile(dir / "zero.mKF", std::string(c.moves, '\x15'));
+        const std::vector<std::vector<std::string>> commands = {
+            {"dump", list},
+            {"dump", "--check", list},
+            {"dump", "--usi", list},
+            {"export", "--to", "kif", list, "-"},
+            {"export", "--to", "kif", list, out.path().string()},
+            {"export", "--to", "usi", list, out.path().string()},
+        };
+        for (const std::vector<std::string>& args : commands) {
+            const CliRun run = RunCli(args);
+            EXPECT_EQ(run.status, 0) << c.what << ": " << args[0] << " " << args[1] << ": " << run.err;
+            EXPECT_EQ(run.out, "") << c.what;
+            EXPECT_EQ(run.err, "") << c.what;
+        }
+        EXPECT_EQ(Names(out.path()), std::vector<std::string>{"zero.usi"}) << c.what;
+        EXPECT_EQ(test::ReadFile(out / "zero.usi"), "") << c.what;
+    }
+}
+
 TEST(ExportFiles, PairsThatCannotBeRead) {
     test::TempDir dir;
     const std::string list = WritePair(dir, {{}, {}});
