@@ -11,9 +11,9 @@ namespace kumiban {
 // Squares that a search counts as not holding the mover; they still block rays.
 class SquareSet {
 public:
-    void Add(int square) { bits_[square >> 6] |= std::uint64_t{1} << (square & 63); }
-    bool Has(int square) const { return bits_[square >> 6] >> (square & 63) & 1; }
-    bool Any() const { return (bits_[0] | bits_[1]) != 0; }
+    constexpr void Add(int square) { bits_[square >> 6] |= std::uint64_t{1} << (square & 63); }
+    constexpr bool Has(int square) const { return bits_[square >> 6] >> (square & 63) & 1; }
+    constexpr bool Any() const { return (bits_[0] | bits_[1]) != 0; }
 
 private:
     std::uint64_t bits_[2]{};

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
+#include "board/attacks.h"
 #include "board/rules.h"
 #include "board/square.h"
 #include "tests/move_fixture.h"
@@ -106,6 +108,24 @@ TEST(Rules, NamesOfPiecesSquaresAndSides) {
     for (Cell kind = Pawn; kind <= Rook; ++kind) letters += UsiPieceLetter(kind);
     EXPECT_EQ(letters, "PLNSGBR");
     EXPECT_EQ(std::string(SideMark(First)) + std::string(SideMark(Second)), "▲△");
+}
+
+// Reaches looks at one line where Reachers looks at all: on boards of random pieces (codes that name no
+// piece among them) they agree for every piece, source and destination.
+TEST(Attacks, ReachesAgreesWithReachers) {
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 300; ++round) {
+        Board board{};
+        for (int square = 11; square <= 99; ++square)
+            if (square % 10 && random() % 100 < 10u + round % 60) board[square] = static_cast<Cell>(random() % 33);
+        for (int from = 11; from <= 99; ++from)
+            for (int to = 11; to <= 99; ++to) {
+                if (from % 10 == 0 || to % 10 == 0 || from == to) continue;
+                const Cell code = board[from];
+                ASSERT_EQ(Reaches(board, code, from, to), code != Empty && Reachers(board, code, to).Contains(from))
+                    << "code " << code << " from " << from << " to " << to << ", round " << round;
+            }
+    }
 }
 
 // Every piece name, with and without 成, as an explicit drop: the code lands on the destination and the
