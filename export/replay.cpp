@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/rules.h"
+#include "board/source_search.h"
 
 namespace kumiban {
 namespace {
@@ -40,25 +41,68 @@ bool FileHoldsPawn(const Board& board, Side side, int file) {
     return false;
 }
 
-// Whether two squares share a rank, a file or a diagonal.
-bool Aligned(int a, int b) {
-    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
-    return df == 0 || dr == 0 || df == dr || df == -dr;
+// By square: the squares that share its rank, its file or a diagonal (kLined), and those that a piece
+// could come from by any movement at all, a line or a knight's jump (kWithinReach).
+constexpr auto MakeLines(bool knights) {
+    std::array<SquareSet, 100> lines{};
+    for (int a = 11; a <= 99; ++a)
+        for (int b = 11; b <= 99; ++b) {
+            if (a % 10 == 0 || b % 10 == 0) continue;
+            const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
+            const bool lined = df == 0 || dr == 0 || df == dr || df == -dr;
+            if (lined || (knights && (df == 1 || df == -1) && (dr == 2 || dr == -2))) lines[a].Add(b);
+        }
+    return lines;
 }
+constexpr auto kLined = MakeLines(false), kWithinReach = MakeLines(true);
 
-// Whether a piece on `from` could reach `to` by any movement at all: a line, or a knight's jump.
-bool WithinReach(int from, int to) {
-    const int df = FileOf(from) - FileOf(to), dr = RankOf(from) - RankOf(to);
-    return Aligned(from, to) || ((df == 1 || df == -1) && (dr == 2 || dr == -2));
-}
+bool Aligned(int a, int b) { return kLined[a].Has(b); }
 
 // Whether the move just played, by `side`, attacks the other side's king on `king`: with the piece that
 // moved, or with one behind the square it left.
 bool GivesCheck(const Board& board, const PlayedMove& m, Side side, int king) {
     if (!king) return false;
     const int to = m.to.Index(), from = m.from.Index();
-    if (WithinReach(to, king) && Reachers(board, board[to], king).Contains(to)) return true;
+    if (kWithinReach[king].Has(to) && Reaches(board, board[to], to, king)) return true;
     return from && Aligned(king, from) && Attacked(board, king, side);
+}
+
+// All but the king's safety.
+Faults Check(const Board& board, const Hands& hands, const PlayedMove& m) {
+    Faults faults;
+    const Side side = m.side;
+    const int to = m.to.Index();
+    if (m.Drop()) {
+        if (hands[HandIndex(side, KindOf(m.piece))] <= 0) faults |= Fault::NotInHand;
+        if (board[to] != Empty) faults |= Fault::OntoOccupied;
+        if (m.promote) faults |= Fault::PromotedDrop;
+        if (NeverMovesFrom(m.piece, side, m.to.Rank())) faults |= Fault::NeverMovesAgain;
+        if (KindOf(m.piece) == Pawn && FileHoldsPawn(board, side, m.to.File())) faults |= Fault::SecondPawn;
+        return faults;
+    }
+    if (OwnedBy(board[to], side)) faults |= Fault::OntoOwnPiece;
+    if (!OwnedBy(m.piece, side)) return faults | (m.piece == Empty ? Fault::EmptySource : Fault::OthersPiece);
+    if (!Reaches(board, m.piece, m.from.Index(), to)) faults |= Fault::NotItsMove;
+    if (m.promote && !CanPromote(m.piece)) faults |= Fault::NeverPromotes;
+    else if (m.promote && !TouchesFarCamp(side, m.from.Rank(), m.to.Rank())) faults |= Fault::OutsideFarCamp;
+    if (!m.promote && NeverMovesFrom(m.piece, side, m.to.Rank())) faults |= Fault::NeverMovesAgain;
+    return faults;
+}
+
+// Whether a playable move on a sound position (Replay::sound_) leaves the side's own king, on `king`,
+// attacked: only the king's own move, a move out of check, or a piece leaving a line through the king
+// can, and only then is the position after the move looked at.
+bool ExposesKing(Board& board, const PlayedMove& m, int king, bool inCheck) {
+    const int from = m.from.Index(), to = m.to.Index();
+    const bool kingMoves = (m.piece & 15) == King;
+    if (!kingMoves && (!king || (!inCheck && !(from && Aligned(king, from))))) return false;
+    const Cell taken = board[to];
+    if (from) board[from] = Empty;
+    board[to] = m.piece;
+    const bool attacked = Attacked(board, kingMoves ? to : king, Opponent(m.side));
+    board[to] = taken;
+    if (from) board[from] = m.piece;
+    return attacked;
 }
 
 }  // namespace
@@ -82,47 +126,6 @@ void Replay::Reset() {
     kings_[Second] = KingSquare(board_, Second);
 }
 
-// All but the king's safety.
-Faults Replay::Check(const PlayedMove& m) const {
-    Faults faults;
-    const Side side = m.side;
-    const int to = m.to.Index();
-    if (m.Drop()) {
-        if (hands_[HandIndex(side, KindOf(m.piece))] <= 0) faults |= Fault::NotInHand;
-        if (board_[to] != Empty) faults |= Fault::OntoOccupied;
-        if (m.promote) faults |= Fault::PromotedDrop;
-        if (NeverMovesFrom(m.piece, side, m.to.Rank())) faults |= Fault::NeverMovesAgain;
-        if (KindOf(m.piece) == Pawn && FileHoldsPawn(board_, side, m.to.File())) faults |= Fault::SecondPawn;
-        return faults;
-    }
-    if (OwnedBy(board_[to], side)) faults |= Fault::OntoOwnPiece;
-    if (!OwnedBy(m.piece, side)) return faults | (m.piece == Empty ? Fault::EmptySource : Fault::OthersPiece);
-    if (!Reachers(board_, m.piece, to).Contains(m.from.Index())) faults |= Fault::NotItsMove;
-    if (m.promote && !CanPromote(m.piece)) faults |= Fault::NeverPromotes;
-    else if (m.promote && !TouchesFarCamp(side, m.from.Rank(), m.to.Rank())) faults |= Fault::OutsideFarCamp;
-    if (!m.promote && NeverMovesFrom(m.piece, side, m.to.Rank())) faults |= Fault::NeverMovesAgain;
-    return faults;
-}
-
-// Whether the move leaves the side's own king attacked. On a sound position a move that is otherwise
-// playable can expose its king only when it is the king's own, when the king stood in check, or when it
-// leaves a line through the king: only then is the position after the move looked at.
-bool Replay::ExposesKing(const PlayedMove& m, bool unplayable) {
-    const int from = m.from.Index(), to = m.to.Index();
-    const Cell landing = m.promote ? PromotedOf(m.piece) : m.piece;
-    if (!sound_ || unplayable) return LeavesKingAttacked(board_, m.side, from, to, landing);
-    const int king = kings_[m.side];
-    const bool kingMoves = (m.piece & 15) == King;
-    if (!kingMoves && (!king || (!inCheck_ && !(from && Aligned(king, from))))) return false;
-    const Cell taken = board_[to];
-    if (from) board_[from] = Empty;
-    board_[to] = m.piece;
-    const bool attacked = Attacked(board_, kingMoves ? to : king, Opponent(m.side));
-    board_[to] = taken;
-    if (from) board_[from] = m.piece;
-    return attacked;
-}
-
 Faults Replay::Play(MoveCode code, PlayedMove& m) {
     const Side side = SideOfMove(ply_++);
     const DecodedMove d = DecodeMove(code);
@@ -135,11 +138,22 @@ Faults Replay::Play(MoveCode code, PlayedMove& m) {
         return faults;
     }
     const Cell piece = d.drop ? CodeOf(Piece(d.dropKind), side) : board_[d.from.Index()];
-    const bool couldPromote = !d.drop && !d.promote && OwnedBy(piece, side) && CanPromote(piece) &&
-                              TouchesFarCamp(side, d.from.Rank(), d.to.Rank());
-    m = {d.from, d.to, piece, side, d.promote, couldPromote, d.to == lastTo_};
-    faults = Check(m);
-    if (ExposesKing(m, faults.Meets(kUnplayable))) faults |= Fault::KingLeftAttacked;
+    // Field by field: a copy of the whole would be read back across the stores that made it.
+    m.from = d.from;
+    m.to = d.to;
+    m.piece = piece;
+    m.side = side;
+    m.promote = d.promote;
+    m.couldPromote = !d.drop && !d.promote && OwnedBy(piece, side) && CanPromote(piece) &&
+                     TouchesFarCamp(side, d.from.Rank(), d.to.Rank());
+    m.same = d.to == lastTo_;
+    faults = Check(board_, hands_, m);
+    // Any other move, and any move on a position that no game reaches, is judged on the whole board.
+    const bool exposes = sound_ && !faults.Meets(kUnplayable)
+                             ? ExposesKing(board_, m, kings_[side], inCheck_)
+                             : LeavesKingAttacked(board_, side, m.from.Index(), m.to.Index(),
+                                                  m.promote ? PromotedOf(piece) : piece);
+    if (exposes) faults |= Fault::KingLeftAttacked;
 
     PlayOn(board_, hands_, m);
     lastTo_ = m.to;

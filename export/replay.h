@@ -92,9 +92,6 @@ public:
     Side ToMove() const { return SideOfMove(ply_); }
 
 private:
-    Faults Check(const PlayedMove& m) const;
-    bool ExposesKing(const PlayedMove& m, bool unplayable);
-
     Board board_{};
     Hands hands_{};
     int ply_ = 0;
