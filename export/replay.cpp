@@ -30,10 +30,11 @@ constexpr FaultWords kWords[] = {
 static_assert(std::size(kWords) == static_cast<std::size_t>(Fault::KingLeftAttacked) + 1);
 
 // The unplayable faults in the order FirstUnplayable takes them.
-constexpr Fault kUnplayableOrder[] = {Fault::NotASquare,   Fault::NoSuchKind,  Fault::PromotedDrop,
-                                      Fault::NotInHand,    Fault::OntoOccupied, Fault::EmptySource,
-                                      Fault::OthersPiece,  Fault::OntoOwnPiece, Fault::NotItsMove,
-                                      Fault::NeverPromotes, Fault::KingLeftAttacked};
+constexpr Fault kUnplayableOrder[] = {
+    Fault::NotASquare,   Fault::NoSuchKind,  Fault::PromotedDrop, Fault::NotInHand,     Fault::OntoOccupied,
+    Fault::EmptySource,  Fault::OthersPiece, Fault::OntoOwnPiece, Fault::NotItsMove,    Fault::NeverPromotes,
+    Fault::KingLeftAttacked,
+};
 
 bool FileHoldsPawn(const Board& board, Side side, int file) {
     for (int rank = 1; rank <= 9; ++rank)

@@ -38,10 +38,10 @@ using Faults = FlagSet<Fault, std::uint16_t>;
 inline constexpr Faults kUnreadable{Fault::NotASquare, Fault::NoSuchKind};
 // What makes a move unplayable; the rest (a promotion outside the far camp, a piece that can never move
 // again, a second pawn on a file) is against the rules but can be played and written as it stands.
-inline constexpr Faults kUnplayable = kUnreadable | Faults{Fault::NotInHand,    Fault::OntoOccupied, Fault::EmptySource,
-                                                           Fault::OthersPiece,  Fault::OntoOwnPiece, Fault::NotItsMove,
-                                                           Fault::PromotedDrop, Fault::NeverPromotes,
-                                                           Fault::KingLeftAttacked};
+inline constexpr Faults kUnplayable =
+    kUnreadable | Faults{Fault::NotInHand,   Fault::OntoOccupied, Fault::EmptySource,  Fault::OthersPiece,
+                         Fault::OntoOwnPiece, Fault::NotItsMove,  Fault::PromotedDrop, Fault::NeverPromotes,
+                         Fault::KingLeftAttacked};
 
 // The first of the unplayable faults in the order a note names one: the squares, the drop's kind and
 // promotion, the hand, the destination of a drop, the source, the destination, the piece's movement,
