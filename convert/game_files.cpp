@@ -71,6 +71,7 @@ bool PairSizesFit(std::int64_t listSize, std::int64_t moveSize, std::int64_t cou
                   std::to_string(kListHeaderSize) + "-byte header";
         return false;
     }
+    if (count == 0) return true;  // whatever follows the header: a run killed between its swaps leaves such a list
     if (count < 0) {
         problem = "the game list file gives a negative count of games (" + std::to_string(count) + ")";
         return false;

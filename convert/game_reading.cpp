@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "board/rules.h"
 #include "board/sjis.h"
 #include "convert/lenient_moves.h"
 
@@ -93,7 +94,7 @@ bool GameReading::TakeSquareMove(const SquareMove& m, std::string_view written) 
     } else {
         const Cell code = CodeOf(Piece(m.piece), side);
         const int from = SquareIndex(m.fromFile, m.fromRank);
-        const bool canPromote = KindOf(code) != Gold && KindOf(code) != 0 && !(code & PromotedFlag);
+        const bool canPromote = CanPromote(code);
         if (moves_.board[from] != code || (m.promote && !canPromote)) doubts = MoveDoubt::NotAsWritten;
         const bool promote = m.promote && canPromote;
         PlayMove(moves_.board, moves_.hands, side, from, SquareIndex(toFile, toRank), code, promote);

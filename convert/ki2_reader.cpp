@@ -19,20 +19,20 @@ std::string_view Trimmed(std::string_view s) {
 }  // namespace
 
 std::optional<GameResult> MadeLineResult(std::string_view line) {
-    if (!line.starts_with(lit::Made)) return std::nullopt;
+    if (!line.starts_with(lit::ResultLine)) return std::nullopt;
     if (FindTextFrom(line, 4, lit::FirstWins) != 0) return GameResult::FirstWon;
     if (FindTextFrom(line, 4, lit::SecondWins) != 0) return GameResult::SecondWon;
     return std::nullopt;
 }
 
 bool IsHandicapLine(std::string_view line) {
-    if (!line.starts_with(lit::Handicap)) return false;
-    const std::string_view value = Trimmed(line.substr(lit::Handicap.size()));
-    return !value.empty() && value != lit::Even;
+    if (!line.starts_with(lit::HandicapLine)) return false;
+    const std::string_view value = Trimmed(line.substr(lit::HandicapLine.size()));
+    return !value.empty() && value != lit::EvenGame;
 }
 
 void TakeSecondLine(std::string_view line, GameReading& game) {
-    game.TakeSecondName(line.substr(lit::Second.size()));
+    game.TakeSecondName(line.substr(lit::SecondLine.size()));
     game.StartMoves();
 }
 
@@ -53,21 +53,21 @@ void Ki2Reader::ReadLine(std::string_view line) {
 bool Ki2Reader::TakeLine(std::string_view line) {
     switch (readerState_) {
         case ReaderState::BeforeFirst:
-            if (line.starts_with(lit::Date)) {
-                game_.TakeDate(line.substr(lit::Date.size()));
+            if (line.starts_with(lit::DateLine)) {
+                game_.TakeDate(line.substr(lit::DateLine.size()));
                 return true;
             }
-            if (!line.starts_with(lit::First)) return false;
-            game_.TakeFirstName(line.substr(lit::First.size()));
+            if (!line.starts_with(lit::FirstLine)) return false;
+            game_.TakeFirstName(line.substr(lit::FirstLine.size()));
             readerState_ = ReaderState::AfterFirst;
             return true;
         case ReaderState::AfterFirst:
-            if (!line.starts_with(lit::Second)) return false;
+            if (!line.starts_with(lit::SecondLine)) return false;
             TakeSecondLine(line, game_);
             readerState_ = ReaderState::TakingMoves;
             return true;
         case ReaderState::TakingMoves:
-            if (!line.starts_with(lit::Sente)) return false;
+            if (!line.starts_with(lit::FirstMark)) return false;
             if (TakeMoveLine(line, game_)) readerState_ = ReaderState::MovesEnded;
             return true;
         case ReaderState::MovesEnded: return false;
@@ -82,11 +82,11 @@ void Ki2Reader::NotePassed(std::string_view line) {
         if (IsHandicapLine(line)) game_.NoteGame(GameNote::Handicap);
         return;
     }
-    if (line.starts_with(lit::First)) game_.NoteGame(GameNote::MoreGames);
-    const bool gote = line.starts_with(lit::Gote);
+    if (line.starts_with(lit::FirstLine)) game_.NoteGame(GameNote::MoreGames);
+    const bool gote = line.starts_with(lit::SecondMark);
     if (readerState_ == ReaderState::TakingMoves) {
         if (gote) game_.NoteLost(LostRule::GoteLine, 1, CountMarks(line));
-    } else if (gote || line.starts_with(lit::Sente)) {
+    } else if (gote || line.starts_with(lit::FirstMark)) {
         game_.NoteLost(game_.MovesFull() ? LostRule::Past256 : LostRule::AfterShortLine, 1, CountMarks(line));
     }
 }

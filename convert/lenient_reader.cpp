@@ -1,5 +1,6 @@
 #include "convert/lenient_reader.h"
 
+#include "board/rules.h"
 #include "convert/ki2_reader.h"
 #include "convert/lenient_moves.h"
 #include "convert/text.h"
@@ -32,8 +33,7 @@ bool PlayWrittenSource(const LenientMove& m, GameMoves& game, MoveResult& result
     const Side side = SideOfMove(game.moveIndex);
     const Cell piece = game.board[SquareIndex(m.fromFile, m.fromRank)];
     if (!OwnedBy(piece, side)) return false;
-    const Cell kind = KindOf(piece);
-    const bool promotes = m.promotes && kind != Gold && kind != 0 && !(piece & PromotedFlag);
+    const bool promotes = m.promotes && CanPromote(piece);
     PlayMove(game.board, game.hands, side, SquareIndex(m.fromFile, m.fromRank), SquareIndex(file, rank), piece,
              promotes);
     result = {file, rank, m.fromFile, m.fromRank, promotes};
@@ -114,18 +114,18 @@ bool LenientKi2Reader::MovesBegun() const { return readerState_ == ReaderState::
 void LenientKi2Reader::ReadLine(std::string_view line) {
     if (line.starts_with('*') || line.starts_with('#') || line.starts_with('&')) return;
     // A header line met after a game's moves begins the next game.
-    if (line.starts_with(lit::Date)) {
+    if (line.starts_with(lit::DateLine)) {
         if (MovesBegun()) EndGame();
-        if (readerState_ == ReaderState::BeforeFirst) game_.TakeDate(line.substr(lit::Date.size()));
+        if (readerState_ == ReaderState::BeforeFirst) game_.TakeDate(line.substr(lit::DateLine.size()));
         return;
     }
-    if (line.starts_with(lit::First)) {
+    if (line.starts_with(lit::FirstLine)) {
         if (readerState_ != ReaderState::BeforeFirst) EndGame();
-        game_.TakeFirstName(line.substr(lit::First.size()));
+        game_.TakeFirstName(line.substr(lit::FirstLine.size()));
         readerState_ = ReaderState::AfterFirst;
         return;
     }
-    if (line.starts_with(lit::Handicap)) {
+    if (line.starts_with(lit::HandicapLine)) {
         if (MovesBegun()) EndGame();
         handicap_ |= IsHandicapLine(line);
         return;
@@ -133,7 +133,7 @@ void LenientKi2Reader::ReadLine(std::string_view line) {
     switch (readerState_) {
         case ReaderState::BeforeFirst: return;
         case ReaderState::AfterFirst:
-            if (line.starts_with(lit::Second)) {
+            if (line.starts_with(lit::SecondLine)) {
                 TakeSecondLine(line, game_);
                 readerState_ = ReaderState::TakingMoves;
             }
@@ -149,7 +149,7 @@ void LenientKi2Reader::ReadLine(std::string_view line) {
             if (game_.MovesFull() && IsMoveLine(line)) game_.NoteLost(LostRule::Past256, 1, MarksFrom(line, 0));
             break;
     }
-    if (line.starts_with(lit::Made)) {
+    if (line.starts_with(lit::ResultLine)) {
         if (const std::optional<GameResult> result = MadeLineResult(line)) game_.SetResult(*result);
         readerState_ = ReaderState::MovesEnded;
     }

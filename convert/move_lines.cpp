@@ -9,9 +9,10 @@ bool MoveTexts::Next(std::string_view& text) {
     if (taken_ > 0) {
         // The first mark due from where the text before began, byte by byte; the other mark on the way
         // is passed over.
-        const char due = (taken_ % 2 ? lit::Gote : lit::Sente)[1], other = (taken_ % 2 ? lit::Sente : lit::Gote)[1];
-        std::size_t at = line_.find(lit::Sente[0], start_);
-        for (; at != std::string_view::npos && at + 1 < line_.size(); at = line_.find(lit::Sente[0], at + 1)) {
+        const char due = (taken_ % 2 ? lit::SecondMark : lit::FirstMark)[1];
+        const char other = (taken_ % 2 ? lit::FirstMark : lit::SecondMark)[1];
+        std::size_t at = line_.find(lit::FirstMark[0], start_);
+        for (; at != std::string_view::npos && at + 1 < line_.size(); at = line_.find(lit::FirstMark[0], at + 1)) {
             if (line_[at + 1] == due) break;
             passed_ += line_[at + 1] == other;
         }
@@ -32,7 +33,7 @@ int CountMarks(std::string_view line) {
     int marks = 0;
     for (std::size_t at = line.find('\x81'); at != std::string_view::npos && at + 1 < line.size();
          at = line.find('\x81', at + 1)) {
-        if (line[at + 1] == lit::Sente[1] || line[at + 1] == lit::Gote[1]) ++marks, ++at;
+        if (line[at + 1] == lit::FirstMark[1] || line[at + 1] == lit::SecondMark[1]) ++marks, ++at;
     }
     return marks;
 }

@@ -13,12 +13,12 @@ namespace kumiban {
 
 // Notes on a game as a whole.
 enum class GameNote : std::uint8_t {
-    SecondLineMissing = 1,  // a 先手： line and no 後手： line: second player, result and moves are the game before's
-    NoMoves = 2,            // a 後手： line and no move: the block holds what the games before left in it
-    Handicap = 4,           // 手合割 other than 平手: replayed from the even position, or (lenient) not written
-    MoreGames = 8,          // a 先手： line after the moves began: the file goes on with another game
+    SecondLineMissing,      // a 先手： line and no 後手： line: second player, result and moves are the game before's
+    NoMoves,                // a 後手： line and no move: the block holds what the games before left in it
+    Handicap,               // 手合割 other than 平手: replayed from the even position, or (lenient) not written
+    MoreGames,              // a 先手： line after the moves began: the file goes on with another game
 };
-using GameNotes = FlagSet<GameNote>;
+using GameNotes = FlagSet<GameNote, std::uint8_t>;
 
 // Moves that the reading rules do not take.
 enum class LostRule : std::uint8_t {
@@ -32,11 +32,11 @@ inline constexpr int kLostRules = 5;
 
 // Parts of a record that a game list entry and a move block have no place for: read past, not stored.
 enum class Unstored : std::uint8_t {
-    SideLines = 1,  // variations (変化, a KIF line's +)
-    Comments = 2,   // comment lines (KIF * and **, CSA ')
-    Times = 4,      // the time each move took
+    SideLines,      // variations (変化, a KIF line's +)
+    Comments,       // comment lines (KIF * and **, CSA ')
+    Times,          // the time each move took
 };
-using UnstoredParts = FlagSet<Unstored>;
+using UnstoredParts = FlagSet<Unstored, std::uint8_t>;
 
 // A game at its end, while the game state holds it.
 struct GameEnd {

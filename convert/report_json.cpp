@@ -26,8 +26,8 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-template <class Code, std::size_t N>
-std::string CodeList(FlagSet<Code> set, const Code (&codes)[N], std::string_view (*name)(Code)) {
+template <class Code, class Bits, std::size_t N>
+std::string CodeList(FlagSet<Code, Bits> set, const Code (&codes)[N], std::string_view (*name)(Code)) {
     std::string out;
     for (Code code : codes) {
         if (!set.Has(code)) continue;
