@@ -25,7 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     version->setGeometry(du.Rect(34, 7, 84, 8));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     ok->setGeometry(du.Rect(130, 7, 50, 16));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

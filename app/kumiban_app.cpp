@@ -3,12 +3,13 @@
 #include <QLibraryInfo>
 
 #include "app/app_icon.h"
+#include "app/dialog_language.h"
 #include "app/kumiban_dlg.h"
 
 CKumibanApp::CKumibanApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool CKumibanApp::InstallQtTranslations(const QLocale& system) {
-    if (system.language() != QLocale::Japanese) return false;
+    if (LanguageOf(system) != DialogLanguage::Japanese) return false;
     if (qtTranslator_.isEmpty() &&
         !qtTranslator_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
@@ -18,7 +19,8 @@ bool CKumibanApp::InstallQtTranslations(const QLocale& system) {
 void CKumibanApp::InitInstance() {
     setOrganizationName(QStringLiteral("朔舎"));
     setWindowIcon(ApplicationIcon());
-    InstallQtTranslations(QLocale::system());
-    CKumibanDlg dialog;
+    const QLocale system = QLocale::system();
+    InstallQtTranslations(system);
+    CKumibanDlg dialog(LanguageOf(system));
     dialog.exec();
 }

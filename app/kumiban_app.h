@@ -1,6 +1,6 @@
 #pragma once
-// The application: start-up sets the settings' organisation, speaks the system's language where the
-// dialog does, and runs the main dialog once.
+// The application: start-up sets the settings' organisation, chooses from the system's locale the
+// language its windows speak beside their fixed texts (Qt's own texts too), and runs the main dialog once.
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>

@@ -4,7 +4,11 @@
 #include <climits>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -13,13 +17,18 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 
 #include "app/about_dlg.h"
 #include "app/app_icon.h"
 #include "app/dialog_units.h"
 #include "app/path_edit.h"
+#include "app/report_dlg.h"
+#include "app/run_message.h"
+#include "convert/report_json.h"
 
 namespace {
 
@@ -34,22 +43,16 @@ std::string FileName(const QString& path) { return QFile::encodeName(path).toStd
 
 int ProgressValue(std::size_t files) { return int(std::min<std::size_t>(files, INT_MAX)); }
 
-// What the message box shows behind its button for details: the system's reason, then what the run
-// report noted, a summary line and a line a file; empty, and there is no such button.
-QString RunDetails(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report, bool lenient) {
-    std::string text = outcome.reason.empty() ? std::string() : outcome.path + ": " + outcome.reason;
-    if (const std::string summary = kumiban::ReportSummary(report); !summary.empty())
-        text += (text.empty() ? "" : "\n\n") + summary + "\n" + kumiban::ReportDetails(report, lenient);
-    return QString::fromStdString(text).trimmed();
-}
-
 // The box sizes itself to its text and leaves the title bar only a little more than the caption's
-// own width: too little for a window manager's bold title font, window icon and buttons.
+// own width: too little for a window manager's bold title font, window icon and buttons. A text under
+// the message is given the width of a short sentence, so that it does not wrap in a narrow column.
 void FitCaption(QMessageBox& box) {
     QFont titleFont = box.font();
     titleFont.setBold(true);
     const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 6 * button;
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 6 * button;
+    const int sentence = box.informativeText().isEmpty() ? 0 : 48 * box.fontMetrics().averageCharWidth();
+    const int width = std::max(caption, sentence);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
@@ -57,9 +60,10 @@ void FitCaption(QMessageBox& box) {
 
 }  // namespace
 
-CKumibanDlg::CKumibanDlg(Clock clock, QWidget* parent)
+CKumibanDlg::CKumibanDlg(DialogLanguage language, Clock clock, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      language_(language) {
     QSettings settings;
     ki2Path_ = settings.value(section_ + '/' + kKi2Entry).toString();
     outputPath_ = settings.value(section_ + '/' + kOutputEntry).toString();
@@ -79,7 +83,11 @@ CKumibanDlg::CKumibanDlg(Clock clock, QWidget* parent)
 void CKumibanDlg::CreateControls() {
     const DialogUnits du(font());
     setFixedSize(du.Size(277, 67));
-    auto label = [&](const QString& text, QRect at) { (new QLabel(text, this))->setGeometry(at); };
+    auto label = [&](const char* id, const QString& text, QRect at) {
+        auto* shown = new QLabel(text, this);
+        shown->setObjectName(QLatin1String(id));
+        shown->setGeometry(at);
+    };
     auto field = [&](const char* id, QRect at) {
         auto* edit = new CPathEdit(kMaxChars, this);
         edit->setObjectName(QLatin1String(id));
@@ -93,16 +101,18 @@ void CKumibanDlg::CreateControls() {
         push->setGeometry(at);
         return push;
     };
-    label(QStringLiteral("ＫＩ２　："), du.Rect(7, 8, 40, 8));
-    ki2Field_ = field("1000", du.Rect(49, 7, 200, 12));
-    ki2Browse_ = button("1001", QStringLiteral("..."), du.Rect(255, 7, 15, 12));
-    label(QStringLiteral("組盤形式："), du.Rect(7, 22, 41, 8));
-    outputField_ = field("1002", du.Rect(49, 21, 200, 12));
-    outputBrowse_ = button("1003", QStringLiteral("..."), du.Rect(255, 21, 15, 12));
-    convert_ = button("1", QStringLiteral("KI2--->組盤形式"), du.Rect(7, 44, 70, 16));
-    exit_ = button("2", QStringLiteral("EXIT"), du.Rect(220, 44, 50, 16));
+    label("ki2Label", QStringLiteral("ＫＩ２　："), du.Rect(7, 8, 40, 8));
+    ki2Field_ = field("ki2Path", du.Rect(49, 7, 200, 12));
+    ki2Browse_ = button("ki2Browse", QStringLiteral("..."), du.Rect(255, 7, 15, 12));
+    label("outputLabel", QStringLiteral("組盤形式："), du.Rect(7, 22, 41, 8));
+    outputField_ = field("outputPath", du.Rect(49, 21, 200, 12));
+    outputBrowse_ = button("outputBrowse", QStringLiteral("..."), du.Rect(255, 21, 15, 12));
+    convert_ = button("convertButton", QStringLiteral("KI2--->組盤形式"), du.Rect(7, 44, 70, 16));
+    exit_ = button("exitButton", QStringLiteral("EXIT"), du.Rect(220, 44, 50, 16));
 
     // Desktops give a dialog no system menu to extend: the about item is in its context menu, and on F1.
+    // The menu opens from the keyboard (the Menu key, Shift+F10) wherever the focus is; in a path field
+    // below the field's own items.
     about_ = new QAction(QStringLiteral("バージョン情報 Kumiban(&A)..."), this);
     about_->setShortcut(Qt::Key_F1);
     addAction(about_);
@@ -111,10 +121,13 @@ void CKumibanDlg::CreateControls() {
     lenient_->setCheckable(true);
     addAction(lenient_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (CPathEdit* edit : {ki2Field_, outputField_}) edit->SetWindowMenu(actions());
 
+    // Not modal, so that the dialog's close button still reaches the dialog while it shows.
     progress_ = new QProgressDialog(QStringLiteral("KI2ファイルを変換しています。"), QStringLiteral("中止"), 0, 0, this);
+    progress_->setObjectName(QStringLiteral("progress"));
     progress_->setWindowTitle(windowTitle());
-    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setWindowModality(Qt::NonModal);
     progress_->setMinimumDuration(kProgressDelayMs);
     progress_->setAutoReset(false);  // the run's end closes it, not its last file
     progress_->setAutoClose(false);
@@ -123,6 +136,9 @@ void CKumibanDlg::CreateControls() {
     progress_->setBar(bar);
     progress_->reset();  // it would show itself after its delay from now on
     progressPoll_.setInterval(kProgressPollMs);
+
+    report_ = new CReportDlg(language_, this);
+    report_->setObjectName(QStringLiteral("report"));
 }
 
 void CKumibanDlg::ConnectSignals() {
@@ -138,6 +154,19 @@ void CKumibanDlg::ConnectSignals() {
     connect(progress_, &QProgressDialog::canceled, this, &CKumibanDlg::OnCancelRun);
     connect(progress_, &QDialog::rejected, this, &CKumibanDlg::OnCancelRun);  // Escape where its shortcut is not on
     connect(&conversion_, &QThread::finished, this, &CKumibanDlg::OnRunFinished);  // queued: another thread
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &CKumibanDlg::OnContextMenuKey);
+    connect(report_, &CReportDlg::saveRequested, this, &CKumibanDlg::OnSaveReport);
+}
+
+// The context menu of the widget with the focus, as a right click on it would open it: a path field's
+// own, any other's the dialog's.
+void CKumibanDlg::OnContextMenuKey() {
+    QWidget* target = focusWidget() ? focusWidget() : this;
+    const QVariant cursor = target->inputMethodQuery(Qt::ImCursorRectangle);
+    const QPoint at = cursor.isValid() ? cursor.toRect().bottomLeft() : target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
 }
 
 // No button is the default: Enter presses the button that has the focus; in a field it converts.
@@ -206,16 +235,17 @@ void CKumibanDlg::OnConvert() {
 
 void CKumibanDlg::StartRun() {
     running_ = true;
+    runLenient_ = lenient_->isChecked();
     progress_->setRange(0, 0);
     progress_->setValue(0);  // from here, the progress dialog shows once the run takes long enough
     progressPoll_.start();
-    conversion_.Start(FileName(ki2Path_), FileName(outputPath_), {lenient_->isChecked()});
+    // Every file kept in the report, so that it can be saved as kumiban-cli convert --report writes it.
+    conversion_.Start(FileName(ki2Path_), FileName(outputPath_), {runLenient_, kumiban::ReportFiles::Every});
 }
 
 void CKumibanDlg::OnProgressPoll() {
     if (progress_->wasCanceled()) return;
     progress_->setMaximum(ProgressValue(conversion_.FilesFound()));
-    // Last: once shown, the modal progress dialog lets the waiting events through here.
     progress_->setValue(ProgressValue(conversion_.FilesDone()));
 }
 
@@ -230,7 +260,7 @@ void CKumibanDlg::OnRunFinished() {
     kumiban::RunReport report;
     const kumiban::RunOutcome outcome = conversion_.TakeOutcome(&report);
     EndRun();
-    ShowOutcome(outcome, report);
+    ShowOutcome(outcome, std::move(report));
 }
 
 void CKumibanDlg::EndRun() {
@@ -240,9 +270,45 @@ void CKumibanDlg::EndRun() {
     progress_->hide();
 }
 
-void CKumibanDlg::ShowOutcome(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report) {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(outcome.message), QMessageBox::Ok, this);
-    box.setDetailedText(RunDetails(outcome, report, lenient_->isChecked()));
+// The message box: the run's message, under it what the dialog adds, and 詳細… where the report names
+// files, which shows them in the report window.
+void CKumibanDlg::ShowOutcome(const kumiban::RunOutcome& outcome, kumiban::RunReport report) {
+    const RunMessage message = MessageOfRun(outcome, report, language_);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), message.text, QMessageBox::Ok, this);
+    box.setInformativeText(message.informative);
+    QPushButton* details = nullptr;
+    if (message.details) {
+        details = box.addButton(TextOf(DialogText::DetailsButton, language_), QMessageBox::ActionRole);
+        details->setObjectName(QStringLiteral("detailsButton"));
+    }
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    FitCaption(box);
+    box.exec();
+    if (!details || box.clickedButton() != details) return;
+    report_->SetReport(message.informative, std::move(report), runLenient_);
+    report_->show();
+    report_->raise();
+    report_->activateWindow();
+}
+
+// Writes the report window's report as JSON Lines where the user says; a failure is told in a message box.
+void CKumibanDlg::OnSaveReport() {
+    const QFileInfo output(outputPath_);  // games.mix: games.jsonl beside it
+    const QString initial =
+        output.fileName().isEmpty() ? QString() : output.dir().filePath(output.completeBaseName() + ".jsonl");
+    const QStringList filters = {TextOf(DialogText::ReportFiles, language_), QStringLiteral("All FILES (*)")};
+    const QString title = TextOf(DialogText::SaveTitle, language_);
+    const QString path = chooser_(report_, {FileRequest::Save, title, initial, filters});
+    if (path.isEmpty()) return;
+    const std::string lines = kumiban::ReportJsonLines(report_->Report());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(lines.data(), qint64(lines.size())) == qint64(lines.size()) &&
+        file.commit())
+        return;
+    QMessageBox box(QMessageBox::Warning, windowTitle(), TextOf(DialogText::CannotSave, language_).arg(path),
+                    QMessageBox::Ok, report_);
+    box.setInformativeText(file.errorString());
     FitCaption(box);
     box.exec();
 }
@@ -253,6 +319,7 @@ void CKumibanDlg::done(int result) {
         conversion_.TakeOutcome();
         EndRun();
     }
+    report_->close();
     QDialog::done(result);
 }
 

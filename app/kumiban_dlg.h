@@ -1,7 +1,9 @@
 #pragma once
 // The main dialog: the KI2 pattern and the output path, remembered in the settings, and the game state
 // that every conversion run works on for as long as the dialog lives. A run goes on a thread of its
-// own; the dialog keeps painting, and a progress dialog with a Cancel button shows a long run.
+// own; the dialog keeps painting, and a progress dialog with a Cancel button shows a long run. Its
+// windows (the about box, the progress dialog, the report window) are wired together here, in
+// ConnectSignals.
 #include <ctime>
 #include <functional>
 
@@ -10,10 +12,12 @@
 #include <QTimer>
 
 #include "app/conversion_thread.h"
+#include "app/dialog_language.h"
 #include "app/file_chooser.h"
 #include "convert/game_state.h"
 
 class CPathEdit;
+class CReportDlg;
 class QAction;
 class QLineEdit;
 class QProgressDialog;
@@ -24,13 +28,15 @@ class CKumibanDlg : public QDialog {
 public:
     using Clock = std::function<std::time_t()>;
 
-    // The clock gives the time the default date of a game is taken from.
-    explicit CKumibanDlg(Clock clock = [] { return std::time(nullptr); }, QWidget* parent = nullptr);
+    // The language of what the dialog says beside its fixed texts; the clock gives the time the default
+    // date of a game is taken from.
+    explicit CKumibanDlg(DialogLanguage language = DialogLanguage::English,
+                         Clock clock = [] { return std::time(nullptr); }, QWidget* parent = nullptr);
 
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
     void SetConversion(Conversion conversion) { conversion_.SetConversion(std::move(conversion)); }
-
-    // Ending the dialog while a run is on cancels the run and waits for it; its message is not shown.
+    // Ending the dialog while a run is on (EXIT, Escape, the window's close button) cancels the run and
+    // waits for it; its message is not shown.
     void done(int result) override;
 
 protected:
@@ -44,6 +50,8 @@ private slots:
     void OnProgressPoll();
     void OnCancelRun();
     void OnRunFinished();
+    void OnContextMenuKey();
+    void OnSaveReport();
 
 private:
     void CreateControls();
@@ -54,14 +62,16 @@ private:
     void Browse(FileRequest request, QLineEdit* field, QString& path, const QString& entry);
     void StartRun();
     void EndRun();
-    void ShowOutcome(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report);
+    void ShowOutcome(const kumiban::RunOutcome& outcome, kumiban::RunReport report);
 
     QString ki2Path_;
     QString outputPath_;
     kumiban::GameState state_;
     const QString section_ = QStringLiteral("File");
     FileChooser chooser_ = ChooseFile;
-    bool running_ = false;  // from a convert press until its run has ended
+    const DialogLanguage language_;
+    bool running_ = false;      // from a convert press until its run has ended
+    bool runLenient_ = false;   // the reading the run was started with
     CConversionThread conversion_{state_};
     QTimer progressPoll_;
 
@@ -74,4 +84,5 @@ private:
     QAction* about_ = nullptr;
     QAction* lenient_ = nullptr;  // remembered in the settings, section Options
     QProgressDialog* progress_ = nullptr;
+    CReportDlg* report_ = nullptr;
 };

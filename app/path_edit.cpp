@@ -4,6 +4,7 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 // The line edit's own length limit would cut a pasted text as well: typing is limited here instead.
 CPathEdit::CPathEdit(int typingLimit, QWidget* parent) : QLineEdit(parent), typingLimit_(typingLimit) {}
@@ -26,4 +27,14 @@ void CPathEdit::inputMethodEvent(QInputMethodEvent* event) {
     QInputMethodEvent cut(event->preeditString(), event->attributes());
     cut.setCommitString(event->commitString().left(room), event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&cut);
+}
+
+void CPathEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!windowMenu_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(windowMenu_);
+    }
+    menu->popup(event->globalPos());
 }

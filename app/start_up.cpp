@@ -19,9 +19,14 @@ constexpr std::string_view kHelp = R"(Usage: kumiban [--help | --version]
 Opens the Kumiban dialog, which converts KI2 game records (Shift-JIS text) into the 組盤 format: the
 KI2 files that a pattern names (a path whose last component may hold * and ?) become one game list
 file (NAME.mix) and its move file beside it (NAME.mKF). Type or browse (...) the pattern and the
-output path, then press KI2--->組盤形式 or Enter; a message box reports the run. A run that takes
-longer than half a second shows its progress (files done of files found); 中止 or Escape stops it.
-EXIT, Escape or the window's close button end the dialog.
+output path, then press KI2--->組盤形式 or Enter; a message box reports the run, with the system's
+reason under a failure and what the run report noted; its 詳細… (Details…) button shows the notes in
+a window, whose 保存… (Save…) writes the report as JSON Lines (as kumiban-cli convert --report). A run
+that takes longer than half a second shows its progress (files done of files found); 中止 or Escape
+stops it, and nothing is written. EXIT, Escape or the window's close button end the dialog, also
+during a run, which they stop first. F1 or the context menu (right click, the Menu key, Shift+F10)
+shows the version; the menu's ほかの書式の棋譜も読む also reads the forms that --lenient reads.
+The texts beside the dialog's own are Japanese under a Japanese locale, English under any other.
 The two paths are remembered in $XDG_CONFIG_HOME/朔舎/kumiban.conf (~/.config/朔舎/kumiban.conf).
 For conversions in a terminal or a script, use kumiban-cli.
 

@@ -35,7 +35,7 @@ std::vector<MoveCode> Replay(const std::string& bytes, std::vector<PlayedMove>& 
         }
     } collect(out);
     GameState state;
-    Ki2Reader reader(state, &collect);
+    Ki2Reader reader(state, {.watcher = &collect});
     reader.Feed(bytes);
     reader.Finish();
     return collect.codes;

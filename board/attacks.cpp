@@ -95,6 +95,23 @@ SquareList Reachers(const Board& board, Cell code, int to) {
     return list;
 }
 
+bool Reaches(const Board& board, Cell code, int from, int to) {
+    // The direction from a destination to a source, by the signs of their file and rank differences.
+    static constexpr int kDirectionOf[3][3] = {{4, 2, 6}, {0, -1, 1}, {5, 3, 7}};
+    const Reach& reach = ReachOf(code);
+    const int df = FileOf(from) - FileOf(to), dr = RankOf(from) - RankOf(to);
+    if (reach.knightRank && dr == reach.knightRank && (df == 1 || df == -1)) return true;
+    if (df != 0 && dr != 0 && df != dr && df != -dr) return false;
+    const int dir = kDirectionOf[(df > 0) - (df < 0) + 1][(dr > 0) - (dr < 0) + 1];
+    if (dir < 0) return false;
+    const unsigned bit = 1u << dir;
+    if (df <= 1 && df >= -1 && dr <= 1 && dr >= -1) return (reach.steps | reach.rays) & bit;
+    if (!(reach.rays & bit)) return false;
+    for (int at = to + Delta(dir); at != from; at += Delta(dir))
+        if (board[at] != Empty) return false;
+    return true;
+}
+
 namespace {
 
 // The board as it stands, or as it would stand after a move.

@@ -22,6 +22,10 @@ struct SquareList {
 // The squares holding `code` from which that piece could move to square `to`.
 SquareList Reachers(const Board& board, Cell code, int to);
 
+// Whether a piece `code` standing on square `from` could move to square `to` (another square); the same
+// as Reachers(board, code, to).Contains(from) when `from` holds `code`, with one line looked at.
+bool Reaches(const Board& board, Cell code, int from, int to);
+
 // Whether any piece of side `by` could move to `square`.
 bool Attacked(const Board& board, int square, Side by);
 

@@ -65,10 +65,10 @@ Cell ReadPiece(Cursor& c) {
     return piece <= King ? code + piece : piece;
 }
 
-MoveOutcome Drop(const MoveContext& m, MoveEnd end, unsigned notes = 0) {
-    if (m.hands[HandIndex(m.side, KindOf(m.code))] <= 0) notes |= MoveOutcome::HeldNone;
+MoveOutcome Drop(const MoveContext& m, MoveEnd end, MoveDoubts doubts = {}) {
+    if (m.hands[HandIndex(m.side, KindOf(m.code))] <= 0) doubts |= MoveDoubt::DropNotHeld;
     DropOnDestination(m);
-    return {end, notes};
+    return {end, doubts};
 }
 
 }  // namespace
@@ -100,14 +100,16 @@ MoveOutcome ParseMove(Board& board, std::string_view text, MoveResult& result, i
     if (source.Found() && rule.mend && !source.Is(Source::Unexamined) &&
         (source.Is(Source::More) || HoldsInHand(search, hands))) [[unlikely]] {
         const Mended verdict = MendIllegalSource(search, rule.find, afterName, source, hands);
-        if (verdict.drop) return Drop(m, MoveEnd::FallbackDrop, MoveOutcome::MendedToDrop);
+        if (verdict.drop) return Drop(m, MoveEnd::FallbackDrop, MoveDoubt::MendedToDrop);
         source = verdict.source;
         mended = verdict.changed;
     }
     if (source.Found()) {
         CompleteMove(m, source.File(), source.Rank(), rule.suffix && c.At(tok::Promote));
-        return {MoveEnd::Completed, (source.Is(Source::SecondSearch) ? MoveOutcome::DragonSecondSearch : 0u) |
-                                        (mended ? MoveOutcome::MendedSource : 0u)};
+        MoveDoubts doubts;
+        if (source.Is(Source::SecondSearch)) doubts |= MoveDoubt::DragonSecondSearch;
+        if (mended) doubts |= MoveDoubt::MendedSource;
+        return {MoveEnd::Completed, doubts};
     }
     if (rule.dropWhenNone) return Drop(m, MoveEnd::FallbackDrop);
     return {};

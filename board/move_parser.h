@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
+#include "board/flag_set.h"
 #include "board/position.h"
 
 namespace kumiban {
@@ -12,18 +14,26 @@ enum class MoveEnd : unsigned {
     Unresolved,    // nothing played; the source fields keep the previous move's values
 };
 
-// How ParseMove read a move. Two 32-bit fields, so that it is passed back in registers.
-struct MoveOutcome {
-    enum Note : unsigned {
-        DragonSecondSearch = 1,  // the dragon was found by its second search (a straight move written 右/左)
-        MendedSource = 2,        // the legality mend chose another source than the search found first
-        MendedToDrop = 4,        // the legality mend made the move a drop (end FallbackDrop)
-        HeldNone = 8,            // a drop (either end) of a kind the mover held none of before it
-    };
-    MoveEnd end = MoveEnd::Unresolved;
-    unsigned notes = 0;
+// What makes a stored move doubtful: it may not be what the record meant. ParseMove finds the ones up to
+// MendedToDrop; a reader that takes sources written beside the notation adds SourceNotMover.
+enum class MoveDoubt : std::uint8_t {
+    Unresolved,              // no source: nothing was played, the stored source is the move before's
+    DropNotHeld,             // a drop (either end) of a kind the mover held none of before it
+    DragonSecondSearch,      // the dragon was found by its second search (a straight move written 右/左)
+    MendedSource,            // the legality mend chose another source than the search found first
+    MendedToDrop,            // the legality mend made the move a drop (end FallbackDrop)
+    SourceNotMover,          // a written source (77) holds no piece of the mover: the notation was searched
+    NotAsWritten,            // a move written by its squares that the board does not bear out: played as written
+};
+using MoveDoubts = FlagSet<MoveDoubt, std::uint8_t>;
 
-    bool Has(Note note) const { return notes & note; }
+// How ParseMove read a move. Two small fields, so that it is passed back in registers.
+struct MoveOutcome {
+    MoveEnd end = MoveEnd::Unresolved;
+    MoveDoubts doubts{};  // besides the end: an unresolved move is doubtful by its end alone
+
+    // Every doubt, the unresolved end's among them.
+    MoveDoubts Doubts() const { return end == MoveEnd::Unresolved ? doubts | MoveDoubt::Unresolved : doubts; }
 };
 
 // Reads one KI2 move (the text behind its ▲/△ mark, up to the end of the line), finds its source on the

@@ -3,6 +3,7 @@
 // from the text, looks at the board and names the square the mover came from; it changes nothing.
 #include <cstdint>
 
+#include "board/flag_set.h"
 #include "board/position.h"
 #include "board/sjis.h"
 
@@ -11,9 +12,9 @@ namespace kumiban {
 // Squares that a search counts as not holding the mover; they still block rays.
 class SquareSet {
 public:
-    void Add(int square) { bits_[square >> 6] |= std::uint64_t{1} << (square & 63); }
-    bool Has(int square) const { return bits_[square >> 6] >> (square & 63) & 1; }
-    bool Any() const { return (bits_[0] | bits_[1]) != 0; }
+    constexpr void Add(int square) { bits_[square >> 6] |= std::uint64_t{1} << (square & 63); }
+    constexpr bool Has(int square) const { return bits_[square >> 6] >> (square & 63) & 1; }
+    constexpr bool Any() const { return (bits_[0] | bits_[1]) != 0; }
 
 private:
     std::uint64_t bits_[2]{};
@@ -37,20 +38,21 @@ struct Search {
 // in registers.
 struct Source {
     enum Flag : unsigned {
-        Unexamined = 1,    // a square named by a modifier, taken whatever it holds
-        SecondSearch = 2,  // found by the dragon's second search
-        More = 4,          // another square may give a source when this one is left out (set when one would)
+        Unexamined,        // a square named by a modifier, taken whatever it holds
+        SecondSearch,      // found by the dragon's second search
+        More,              // another square may give a source when this one is left out (set when one would)
     };
+    using Flags = FlagSet<Flag, std::uint8_t>;
     int square = 0;  // board index; 0: none found
-    unsigned flags = 0;
+    Flags flags{};
 
     bool Found() const { return square != 0; }
-    bool Is(Flag flag) const { return flags & flag; }
+    bool Is(Flag flag) const { return flags.Has(flag); }
     int File() const { return FileOf(square); }
     int Rank() const { return RankOf(square); }
 };
 
-inline Source SourceAt(int file, int rank, unsigned flags = 0) { return {SquareIndex(file, rank), flags}; }
+inline Source SourceAt(int file, int rank, Source::Flags flags = {}) { return {SquareIndex(file, rank), flags}; }
 
 // Reads the words from text (right behind the piece name) and leaves text behind the last one read.
 using FindSource = Source (*)(const Search& search, Cursor& text);

@@ -86,7 +86,8 @@ Source FindKnightSource(const Search& s, Cursor& text) {
     const int right = s.side == First ? -1 : 1;  // file step toward the mover's right
     if (text.Take(tok::Right)) return NamedSquare(s.file + right, sr);
     if (text.Take(tok::Left)) return NamedSquare(s.file - right, sr);
-    if (s.Holds(s.file - 1, sr)) return SourceAt(s.file - 1, sr, s.Holds(s.file + 1, sr) ? Source::More : 0u);
+    if (s.Holds(s.file - 1, sr))
+        return SourceAt(s.file - 1, sr, s.Holds(s.file + 1, sr) ? Source::More : Source::Flags{});
     if (s.Holds(s.file + 1, sr)) return SourceAt(s.file + 1, sr);
     return {};
 }

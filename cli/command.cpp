@@ -29,10 +29,19 @@ std::optional<std::string_view> ArgumentWalk::Value(std::string_view word, std::
     return args_[next_++];
 }
 
-int UsageError(std::string_view message) {
+int UsageError(std::string_view command, std::string_view message) {
     Complain(message);
-    Print("Try 'kumiban-cli --help' for more information.\n", true);
+    const std::string program = command.empty() ? "kumiban-cli" : "kumiban-cli " + std::string(command);
+    Print(Say(Phrase::SeeHelp, {program}) + "\n", true);
     return 2;
+}
+
+bool AsksForHelp(const Args& args) {
+    for (std::string_view a : args) {
+        if (a == "--") return false;
+        if (a == "-h" || a == "--help") return true;
+    }
+    return false;
 }
 
 }  // namespace kumiban::cli

@@ -1,10 +1,13 @@
 #pragma once
-// What the commands of kumiban-cli share: their arguments, and the two ways a command ends early.
+// What the commands of kumiban-cli share: their arguments, their help, the user's language, and the two
+// ways a command ends early.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "convert/language.h"
 
 namespace kumiban::cli {
 
@@ -30,8 +33,26 @@ private:
     bool optionsEnd_ = false;
 };
 
-// "kumiban-cli: MESSAGE" and a hint at --help on standard error; the exit status of a usage error.
-int UsageError(std::string_view message);
+// The language of the lines kumiban-cli adds beside a run's messages, taken from the user's locale
+// once (cli/language_posix.cpp, cli/language_win32.cpp); the system's own reasons follow it as well.
+Language UserLanguage();
+
+// What to say when the shell may have expanded a pattern, with an example of how to quote it on this
+// system's shells.
+extern const Phrase kQuoteHint;
+
+// A phrase of the catalogue (convert/language.h) in the user's language.
+inline std::string Say(Phrase phrase, std::initializer_list<std::string_view> fields = {}) {
+    return kumiban::Say(UserLanguage(), phrase, fields);
+}
+
+// "kumiban-cli: MESSAGE" and a hint at COMMAND --help (at kumiban-cli --help when `command` is empty) on
+// standard error; the exit status of a usage error.
+int UsageError(std::string_view command, std::string_view message);
+
+// Whether the arguments ask for help: -h or --help before "--". Each command's help is in its own file
+// (kConvertHelp, ...), every line within 80 columns.
+bool AsksForHelp(const Args& args);
 
 // "kumiban-cli: MESSAGE" on standard error.
 void Complain(std::string_view message);

@@ -12,50 +12,41 @@
 #include <string>
 
 #include "cli/console.h"
-#include "cli/report_json.h"
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
 #include "convert/platform.h"
+#include "convert/report_json.h"
 
 namespace kumiban::cli {
 
-const std::string_view kConvertUsage =
-    "  kumiban-cli convert [--default-date YYYY-MM-DD] [--lenient] [--report FILE]\n"
-    "                      [--quiet] PATTERN OUTPUT\n";
+const std::string_view kConvertHelp = R"(Usage: kumiban-cli convert [OPTION]... PATTERN OUTPUT
 
-const std::string_view kConvertHelp = R"(convert  Reads every KI2 file (Shift-JIS) that PATTERN names and writes the game
-         list file OUTPUT (a count and one 40-byte entry per game, usually
-         NAME.mix) and its move file beside it (the same path with its last
-         two bytes replaced by "KF": NAME.mKF). PATTERN is a path whose last
-         component may hold * and ?; quote it, so that the shell does not
-         expand it:
-             kumiban-cli convert 'games/*.ki2' games.mix
-         More than two paths, or an OUTPUT that is an existing .ki2 file, is
-         what an unquoted pattern turns into: convert then writes nothing and
-         exits 2.
-         OUTPUT and its move file are replaced only when the run ends in a
-         conversion (of any number of games); after any other message, an
-         interruption (Ctrl-C) or a failed write, both are as they were.
-         What a file does not say is taken from the files before it in the
-         run: a game without a date line has the date of the last file that
-         had one (at the start today's date in Japan, or --default-date); a
-         file with a 先手 line and no 後手 line keeps the second player, the
-         result and the moves of the game before it; a game without move
-         lines keeps the moves of the game before it.
-         The run's message goes to standard output after a conversion, to
-         standard error otherwise, followed there by the system's reason.
-         When a file gave no game, or a game holds moves that may not be
-         what the record meant, one more line on standard error says how
-         many (--quiet leaves it out). --report FILE writes what the run
-         read, one JSON object per matched name (the game numbers each file
-         became, or why it gave none; the moves in doubt, with their number
-         and text; the moves the reading rules leave out); --report - writes
-         it to standard output, and the message then goes to standard error.
-         --lenient also reads what other programs write: UTF-8 and UTF-16
-         files, the marks ☗☖▼▽, 王, 全圭杏, 竜, half-width digits, sources
-         written (77), any number of moves a line, comment lines, results
-         written as moves (投了), several games a file; a handicap game is
-         not written.
+Reads every KI2 file (Shift-JIS) that PATTERN names and writes the game list
+file OUTPUT (NAME.mix) and its move file beside it (NAME.mKF). PATTERN is a
+path whose last component may hold * and ?; quote it:
+    kumiban-cli convert 'games/*.ki2' games.mix
+OUTPUT and its move file are replaced only by a run that ends in a conversion.
+A conversion prints N件変換しました。 on standard output; any other end of a
+run prints its message on standard error. One more line on standard error
+counts the files that gave no game and the games with moves in doubt.
+
+Options:
+  --default-date YYYY-MM-DD  the date of games without a date line until a
+                             file gives one (by default today's date in Japan)
+  --lenient                  also read what other programs write: UTF-8 and
+                             UTF-16 files, ☗☖▼▽, 王, 全圭杏, half-width
+                             digits, sources written (77), any number of
+                             moves a line, comments, results written as
+                             moves (投了), several games a file
+  --report FILE              write what the run read as JSON Lines, one object
+                             a matched name (FILE - is standard output, and
+                             the message then goes to standard error)
+  --quiet                    leave out the line that counts what was not read
+  -h, --help                 show this help and exit
+
+Exit status: 0 after a conversion (also of no game), 1 after any other message
+or when the report cannot be written, 2 on a usage error (nothing is written),
+128 + N when signal N stopped the run.
 )";
 
 namespace {
@@ -98,16 +89,16 @@ Options ParseOptions(const Args& args) {
         if (!a) break;
         if (ArgumentWalk::Is(*a, "--default-date")) {
             o.date = walk.Value(*a, "--default-date");
-            if (!o.date) o.error = "option '--default-date' needs a date (YYYY-MM-DD)";
+            if (!o.date) o.error = Say(Phrase::DateNeeded);
         } else if (ArgumentWalk::Is(*a, "--report")) {
             o.report = walk.Value(*a, "--report");
-            if (!o.report) o.error = "option '--report' needs a FILE (or - for standard output)";
+            if (!o.report) o.error = Say(Phrase::ReportFileNeeded);
         } else if (*a == "--lenient") {
             o.lenient = true;
         } else if (*a == "--quiet") {
             o.quiet = true;
         } else {
-            o.error = "unknown option '" + DisplayPath(*a) + "'";
+            o.error = Say(Phrase::UnknownOption, {DisplayPath(*a)});
         }
     }
     return o;
@@ -122,9 +113,11 @@ bool IsExistingKi2File(std::string_view path) {
     return ext == ".ki2" && ::stat(std::string(path).c_str(), &st) == 0;
 }
 
-constexpr std::string_view kQuoteHint =
-    "; quote the pattern so that the shell does not expand it, as in\n"
-    "  kumiban-cli convert 'games/*.ki2' games.mix\nNothing was written.";
+SummaryCounts SummaryCountsOf(const RunReport& r) {
+    return {.filesMatched = r.filesMatched, .filesWithoutGame = r.filesWithoutGame, .gamesWritten = r.gamesWritten,
+            .gamesSkipped = r.gamesSkipped, .gamesInDoubt = r.gamesInDoubt, .gamesMended = r.gamesMended,
+            .filesUnmapped = r.filesUnmapped};
+}
 
 // The file --report names, opened before the run so that a path that cannot be written stops it early;
 // "-" is standard output.
@@ -143,9 +136,9 @@ public:
         if (path == "-") return {};
         if (path == output || path == MoveFilePath(output) || SameFile(path, output) ||
             SameFile(path, MoveFilePath(output)))
-            return "--report " + DisplayPath(path) + " names an output file of the run; nothing was written";
+            return Say(Phrase::ReportIsOutput, {DisplayPath(path)});
         file_ = std::fopen(path_.c_str(), "wb");
-        if (!file_) return "cannot create the report " + DisplayPath(path) + ": " + std::strerror(errno);
+        if (!file_) return Say(Phrase::CannotCreateReport, {DisplayPath(path), std::strerror(errno)});
         return {};
     }
     bool ToStdout() const { return path_ == "-"; }
@@ -155,7 +148,7 @@ public:
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         if (written && closed) return {};
-        return "cannot write the report " + DisplayPath(path_) + ": " + std::strerror(errno);
+        return Say(Phrase::CannotWriteReport, {DisplayPath(path_), std::strerror(errno)});
     }
 
 private:
@@ -173,20 +166,23 @@ private:
 
 int Convert(const Args& args) {
     const Options o = ParseOptions(args);
-    if (!o.error.empty()) return UsageError("convert: " + o.error);
+    if (!o.error.empty()) return UsageError("convert", "convert: " + o.error);
     if (o.paths.size() > 2)
-        return UsageError("convert takes one PATTERN and one OUTPUT but was given " + std::to_string(o.paths.size()) +
-                          " paths" + std::string(kQuoteHint));
-    if (o.paths.size() < 2) return UsageError("convert needs a PATTERN and an OUTPUT");
+        return UsageError("convert",
+                          Say(Phrase::ConvertPathCount, {std::to_string(o.paths.size())}) + Say(kQuoteHint));
+    if (o.paths.size() < 2) return UsageError("convert", Say(Phrase::ConvertNeedsPaths));
     if (IsExistingKi2File(o.paths[1]))
-        return UsageError("convert: the OUTPUT " + DisplayPath(o.paths[1]) +
-                          " is a KI2 file and would be overwritten" + std::string(kQuoteHint));
+        return UsageError("convert",
+                          "convert: " + Say(Phrase::OutputIsKi2, {DisplayPath(o.paths[1])}) + Say(kQuoteHint));
+    if (o.report && IsExistingKi2File(*o.report))
+        return UsageError("convert",
+                          "convert: " + Say(Phrase::ReportIsKi2, {DisplayPath(*o.report)}) + Say(kQuoteHint));
 
     GameState state;
     if (o.date) {
         const std::optional<Date> d = ParseDate(*o.date);
         if (!d)
-            return UsageError("convert: '" + DisplayPath(*o.date) + "' is not a calendar date of the form YYYY-MM-DD");
+            return UsageError("convert", "convert: " + Say(Phrase::NotADate, {DisplayPath(*o.date)}));
         state.header.year = d->year;
         state.header.month = d->month;
         state.header.day = d->day;
@@ -196,7 +192,7 @@ int Convert(const Args& args) {
 
     ReportFile reportFile;
     if (o.report) {
-        if (o.report->empty()) return UsageError("convert: option '--report' needs a FILE (or - for standard output)");
+        if (o.report->empty()) return UsageError("convert", "convert: " + Say(Phrase::ReportFileNeeded));
         if (std::string error = reportFile.Open(*o.report, o.paths[1]); !error.empty()) return Complain(error), 1;
     }
 
@@ -209,11 +205,11 @@ int Convert(const Args& args) {
                                      &report, &control);
     }
     Print(outcome.message + "\n", !outcome.converted() || reportFile.ToStdout());
-    if (!outcome.reason.empty()) Complain(outcome.path + ": " + outcome.reason);
-    const std::string summary = ReportSummary(report);
+    if (!outcome.reason.empty()) Complain(outcome.path + ": " + ReasonIn(UserLanguage(), outcome.reason));
+    const std::string summary = SummaryOf(UserLanguage(), SummaryCountsOf(report));
     std::fflush(stdout);  // the message before the summary, also where both streams go to one file
     if (outcome.converted() && !o.quiet && !summary.empty())
-        Complain(summary + (o.report ? " The report names them." : " --report FILE names them."));
+        Complain(summary + Say(o.report ? Phrase::ReportNamesThem : Phrase::ReportOptionNamesThem));
     const bool interrupted = outcome.status == RunStatus::Cancelled && StopOnInterrupt::Interrupted();
     int status = interrupted ? StopOnInterrupt::Interrupted() : outcome.converted() ? 0 : 1;
     if (o.report) {

@@ -6,7 +6,7 @@
 
 namespace kumiban::cli {
 
-extern const std::string_view kConvertUsage, kConvertHelp;
+extern const std::string_view kConvertHelp;  // usage, options, exit status
 
 int Convert(const Args& args);
 

@@ -8,39 +8,24 @@
 
 namespace kumiban::cli {
 
-const std::string_view kDumpUsage = "  kumiban-cli dump [--usi] [--check] GAMELIST\n";
+const std::string_view kDumpHelp = R"(Usage: kumiban-cli dump [OPTION]... GAMELIST
 
-const std::string_view kDumpHelp = R"(dump     Prints the games of GAMELIST and its move file. Each game is one
-         header line
-             #N date=YYYY-MM-DD result=R moves=M first="NAME" second="NAME"
-         (R is none, first-won, second-won, or the stored number; names are
-         shown as UTF-8, with U+FFFD for bytes that do not decode and for
-         control characters, and " and \ escaped by a backslash), followed by
-         one line per stored move: its number, right-aligned in three
-         columns, a space and the move, replayed from the initial position,
-         for example
-               1 ▲７六歩(77)
-              24 △同　歩(34)
-              57 ▲５五角打
-              81 ▲２三歩成(24)
-         Promoted pieces go by their names (と 成香 成桂 成銀 馬 龍); 不成
-         marks a move that could have promoted and did not; 同 a move to the
-         previous move's destination. With --usi the moves are written in USI
-         notation (7g7f, B*5e, 2c2b+). A move code whose squares cannot be
-         read (a square number outside 1..81, a drop kind outside 1..7) is
-         written invalid[XX,YY] with its two bytes in hex; it leaves the
-         board as it was and the move after it is not written 同. A move that
-         the rules do not allow is written with a ? and the reasons:
-              31 ▲７四飛(28)? onto its own piece, not a move of that piece
-         (not in hand, onto an occupied square, no piece on the source, the
-         other side's piece, onto its own piece, not a move of that piece,
-         cannot promote, left where it can never move, a second pawn on the
-         file, leaves its king attacked); it is played as stored all the
-         same. A game's moves end at the first destination byte of 0, or
-         after all 256 slots. With --check only the games with an invalid or
-         flagged move are printed, and the exit status is 1 when there is
-         one. Both files are read under a shared lock, so a dump waits for a
-         run that is writing them.
+Prints the games of GAMELIST and its move file, replayed from the initial
+position: a header line a game, then one line a move:
+    #1 date=1950-05-16 result=second-won moves=232 first="..." second="..."
+      1 ▲２六歩(27)
+A move that the rules do not allow is marked ? with the reasons and played as
+stored; a code whose squares cannot be read is shown as invalid[XX,YY]. Both
+files are read under a shared lock: a run that writes them is waited for.
+
+Options:
+  --usi       write the moves in USI notation (2g2f, B*5e, 2c2b+)
+  --check     print only the games with a move that cannot be played
+  -h, --help  show this help and exit
+
+Exit status: 0 after a dump, 1 when the files cannot be read or do not fit
+together, or when --check finds a move that cannot be played, 2 on a usage
+error.
 )";
 
 namespace {
@@ -69,9 +54,9 @@ int Dump(const Args& args) {
     while (const std::optional<std::string_view> a = walk.NextOption(paths)) {
         if (*a == "--usi") options.usi = true;
         else if (*a == "--check") options.check = true;
-        else return UsageError("dump: unknown option '" + DisplayPath(*a) + "'");
+        else return UsageError("dump", "dump: " + Say(Phrase::UnknownOption, {DisplayPath(*a)}));
     }
-    if (paths.size() != 1) return UsageError("dump takes one GAMELIST");
+    if (paths.size() != 1) return UsageError("dump", Say(Phrase::DumpTakesOneList));
 
     const std::string listPath(paths[0]);
     const auto fail = [](const std::string& message) {

@@ -6,7 +6,7 @@
 
 namespace kumiban::cli {
 
-extern const std::string_view kDumpUsage, kDumpHelp;
+extern const std::string_view kDumpHelp;  // usage, options, exit status
 
 int Dump(const Args& args);
 

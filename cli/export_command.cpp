@@ -18,41 +18,30 @@
 
 namespace kumiban::cli {
 
-const std::string_view kExportUsage =
-    "  kumiban-cli export --to kif|ki2|csa|usi [--encoding sjis|utf8]\n"
-    "                     [--name PATTERN] [--force] GAMELIST OUTDIR\n";
+const std::string_view kExportHelp = R"(Usage: kumiban-cli export --to FORMAT [OPTION]... GAMELIST OUTDIR
 
-const std::string_view kExportHelp = R"(export   Writes the games of GAMELIST and its move file as records that other
-         programs read, one file a game in the folder OUTDIR:
-             kumiban-cli export --to kif games.mix out
-         --to kif  KIF as the common programs write it: 開始日時, 手合割, 先手,
-                   後手, the numbered moves (７六歩(77), 同　歩(34), ５五角打),
-                   投了 and the まで line where the game has a result
-         --to ki2  KI2 in the dialect convert reads: six moves a line, each
-                   with the words (右 左 直 上 引 寄, 打) that tell its piece
-                   from every other of its kind that could reach the square;
-                   convert reads the files back into the same games
-         --to csa  CSA version 2.2 (+7776FU), %TORYO where the game has a
-                   result
-         --to usi  one file named after GAMELIST (games.mix: games.usi) with
-                   one line a game: position startpos moves 7g7f 3c3d ...
-         Records are Shift-JIS (.kif, .ki2, .csa), or UTF-8 with --encoding
-         utf8 (.kifu, .ki2u, .csa). Files are named by --name PATTERN: text
-         and the fields {n} (the game's number, zero-padded to the width of
-         the count, at least 6 digits), {first}, {second} (the players'
-         names) and {date} (YYYY-MM-DD); the default {n} gives 000001.kif.
-         Characters that names of files cannot hold become _. An existing
-         file is never replaced, unless --force is given. With OUTDIR - every
-         record goes to standard output (KIF and KI2 records separated by an
-         empty line, CSA records by a line "/").
-         A game with a move that cannot be played (a drop of a piece not in
-         hand or onto a piece, a move the piece cannot make, from a square
-         without a piece of the side to move, onto its own piece, or leaving
-         its king attacked) is written up to the move before it, with a
-         comment in the record and a message. A file that cannot be created
-         or written stops the export. Exit status 0 when every game was
-         written whole; 1 when one was not, with the games named on standard
-         error.
+Writes the games of GAMELIST and its move file as records, one file a game in
+the folder OUTDIR (which must exist), or all of them on standard output when
+OUTDIR is -. Each game is replayed; one with a move that cannot be played is
+written up to the move before, with a comment and a message.
+    kumiban-cli export --to kif games.mix out    # out/000001.kif, ...
+
+Options:
+  --to FORMAT            kif; ki2 (convert reads it back into the same games);
+                         csa; usi (one file named after GAMELIST, games.usi,
+                         a line a game)
+  --encoding sjis|utf8   the records' encoding (by default sjis); with utf8
+                         the files end in .kifu, .ki2u
+  --name PATTERN         name the files by PATTERN: text and the fields {n}
+                         (the game's number, 000001), {first}, {second},
+                         {date}; the extension is added (by default {n}; not
+                         for usi)
+  --force                replace a regular file of the same name (by default
+                         a name that exists is left, and its game not written)
+  -h, --help             show this help and exit
+
+Exit status: 0 when every game was written whole, 1 when one was not (standard
+error names them) or a file cannot be created or written, 2 on a usage error.
 )";
 
 namespace {
@@ -87,7 +76,7 @@ Options ParseOptions(const Args& args) {
     // The option's value; without one, the error says so.
     const auto value = [&](std::string_view a, std::string_view option) {
         const std::optional<std::string_view> v = walk.Value(a, option);
-        if (!v) o.error = "option '" + std::string(option) + "' needs a value";
+        if (!v) o.error = Say(Phrase::ValueNeeded, {option});
         return v;
     };
     while (o.error.empty()) {
@@ -98,19 +87,19 @@ Options ParseOptions(const Args& args) {
             if (!v) break;
             for (std::size_t f = 0; f < std::size(kFormats); ++f)
                 if (*v == kFormats[f].name) o.format = static_cast<Format>(f);
-            if (!o.format) o.error = "--to takes kif, ki2, csa or usi, not '" + DisplayPath(*v) + "'";
+            if (!o.format) o.error = Say(Phrase::NotAFormat, {DisplayPath(*v)});
         } else if (ArgumentWalk::Is(*a, "--encoding")) {
             const auto v = value(*a, "--encoding");
             if (!v) break;
             if (*v == "sjis") o.encoding = Encoding::Sjis;
             else if (*v == "utf8") o.encoding = Encoding::Utf8;
-            else o.error = "--encoding takes sjis or utf8, not '" + DisplayPath(*v) + "'";
+            else o.error = Say(Phrase::NotAnEncoding, {DisplayPath(*v)});
         } else if (ArgumentWalk::Is(*a, "--name")) {
             if (const auto v = value(*a, "--name")) o.pattern = *v;
         } else if (*a == "--force") {
             o.force = true;
         } else {
-            o.error = "unknown option '" + DisplayPath(*a) + "'";
+            o.error = Say(Phrase::UnknownOption, {DisplayPath(*a)});
         }
     }
     return o;
@@ -306,14 +295,13 @@ private:
 
 int Export(const Args& args) {
     const Options o = ParseOptions(args);
-    if (!o.error.empty()) return UsageError("export: " + o.error);
-    if (!o.format) return UsageError("export needs --to kif, ki2, csa or usi");
-    if (o.paths.size() != 2) return UsageError("export takes one GAMELIST and one OUTDIR");
-    if (o.pattern && *o.format == Format::Usi)
-        return UsageError("export: --name does not apply to usi, which writes one file named after GAMELIST");
+    if (!o.error.empty()) return UsageError("export", "export: " + o.error);
+    if (!o.format) return UsageError("export", Say(Phrase::ExportNeedsFormat));
+    if (o.paths.size() != 2) return UsageError("export", Say(Phrase::ExportTakesPaths));
+    if (o.pattern && *o.format == Format::Usi) return UsageError("export", "export: " + Say(Phrase::NameNotForUsi));
     std::string error;
     const std::optional<NamePattern> pattern = NamePattern::Parse(o.pattern.value_or(kDefaultNamePattern), error);
-    if (!pattern) return UsageError("export: " + error);
+    if (!pattern) return UsageError("export", "export: " + error);
     ExportRun run(o, *pattern);
     return run.Run(std::string(o.paths[0]), o.paths[1]);
 }

@@ -6,7 +6,7 @@
 
 namespace kumiban::cli {
 
-extern const std::string_view kExportUsage, kExportHelp;
+extern const std::string_view kExportHelp;  // usage, options, exit status
 
 int Export(const Args& args);
 

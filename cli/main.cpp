@@ -1,10 +1,7 @@
-// kumiban-cli: converts KI2 game records into a game list file and its move file, and shows such files.
-#include <cctype>
-#include <chrono>
+// kumiban-cli: converts KI2 game records into a game list file and its move file, and dumps and exports
+// such files.
 #include <cstdio>
-#include <ctime>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,55 +16,74 @@
 namespace {
 
 using namespace kumiban::cli;
+using kumiban::Phrase;
 
 constexpr std::string_view kVersion = "kumiban-cli 1.0\n";
 
-constexpr std::string_view kUsage = "Usage:\n";
-constexpr std::string_view kOtherUsage = "  kumiban-cli --help | --version\n\n";
+struct Command {
+    std::string_view name, summary;  // the summary: one line of the overview
+    const std::string_view& help;
+    int (*run)(const Args&);
+};
+const Command kCommands[] = {
+    {"convert", "read the KI2 files that a pattern names into a game list file", kConvertHelp, Convert},
+    {"dump", "print the games of a game list file as text, or check their moves", kDumpHelp, Dump},
+    {"export", "write the games of a game list file as KIF, KI2, CSA or USI records", kExportHelp, Export},
+};
 
-constexpr std::string_view kOptions = R"(
-Options:
-  --default-date YYYY-MM-DD  the date of games whose file has no date line
-                             (convert)
-  --usi                      write moves in USI notation (dump)
-  --check                    print only the games with a move that cannot be
-                             played, and exit 1 when there is one (dump)
-  -h, --help                 show this help and exit
-  --version                  show the version and exit
+constexpr std::string_view kHead = R"(Usage: kumiban-cli COMMAND [OPTION]... ARGUMENT...
+       kumiban-cli COMMAND --help
+       kumiban-cli --help | --version
 
-Exit status: 0 after a conversion or a dump, 1 after any other message of a
-run, when the files cannot be read or do not fit together, or when dump
---check finds a move that cannot be played, 2 on a usage error, 128 + the
-signal's number when a signal stopped a run.
+Converts shogi game records in KI2 notation (Shift-JIS text) into a 組盤 game
+list file (NAME.mix) and its move file beside it (NAME.mKF), many files in one
+run, and reads such files back.
+
+Commands:
 )";
 
-std::string Help() {
-    return std::string(kUsage) + std::string(kConvertUsage) + std::string(kDumpUsage) + std::string(kExportUsage) +
-           std::string(kOtherUsage) + std::string(kConvertHelp) + "\n" + std::string(kDumpHelp) + "\n" +
-           std::string(kExportHelp) + std::string(kOptions);
+constexpr std::string_view kTail = R"(
+Options:
+  -h, --help  show this help and exit
+  --version   show the version and exit
+
+'kumiban-cli COMMAND --help' shows a command's usage, options and exit status;
+the manual page (man kumiban-cli) tells everything, README.md gives examples.
+)";
+
+std::string Overview() {
+    std::string text(kHead);
+    for (const Command& c : kCommands)
+        text += "  " + std::string(c.name) + std::string(9 - c.name.size(), ' ') + std::string(c.summary) + "\n";
+    return text + std::string(kTail);
 }
 
+// Exit status: 0 when the command did what it was asked, 1 when it could not (a run that ended in any
+// other message than a conversion, files that cannot be read or written, dump --check that finds a
+// move that cannot be played, export with a game not written whole), 2 on a usage error (nothing is
+// written), 128 + the signal's number when a signal stopped a conversion. Each command's help says
+// which of these it gives.
 int Run(const Args& args) {
-    for (std::string_view a : args) {
-        if (a == "--") break;
-        if (a == "-h" || a == "--help") return Print(Help()), 0;
-    }
+    if (!args.empty() && (args[0] == "-h" || args[0] == "--help")) return Print(Overview()), 0;
     if (!args.empty() && args[0] == "--version") {
-        if (args.size() > 1) return UsageError("--version takes no arguments");
+        if (args.size() > 1) return UsageError({}, Say(Phrase::VersionTakesNoArguments));
         return Print(kVersion), 0;
     }
-    if (args.empty()) return UsageError("a command is needed: convert, dump or export");
+    if (args.empty()) return UsageError({}, Say(Phrase::CommandNeeded));
     const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "convert") return Convert(rest);
-    if (args[0] == "dump") return Dump(rest);
-    if (args[0] == "export") return Export(rest);
-    if (args[0].starts_with('-')) return UsageError("unknown option '" + kumiban::DisplayPath(args[0]) + "'");
-    return UsageError("unknown command '" + kumiban::DisplayPath(args[0]) + "'");
+    for (const Command& c : kCommands) {
+        if (args[0] != c.name) continue;
+        if (AsksForHelp(rest)) return Print(c.help), 0;
+        return c.run(rest);
+    }
+    const Phrase unknown = args[0].starts_with('-') ? Phrase::UnknownOption : Phrase::UnknownCommand;
+    return UsageError({}, Say(unknown, {kumiban::DisplayPath(args[0])}));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    UserLanguage();  // taken before anything is said, the system's reasons set to follow it
     TakeFileSizeLimitsAsErrors();
     int status;
     try {
@@ -78,7 +94,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (std::string reason; !FinishOutput(reason)) {
-        Complain("cannot write to standard output: " + reason);
+        Complain(Say(Phrase::CannotWriteStdout, {reason}));
         return status == 0 ? 1 : status;
     }
     return status;

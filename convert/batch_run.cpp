@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 
 #include "convert/encoding.h"
 #include "convert/ki2_reader.h"
@@ -36,16 +37,29 @@ RunOutcome Outcome(RunStatus status, std::string_view path = {}, std::string rea
 std::string_view CText(std::string_view s) { return s.substr(0, s.find('\0')); }
 
 // Why a file that was read gave no game: its bytes, by their look, or no 先手： line.
-FileSkip NoGameReason(EncodingGuess guess, bool lenient) {
+NoGameReason NoGameFrom(EncodingGuess guess, bool lenient) {
     switch (guess.encoding) {
-        case TextEncoding::ShiftJis: return FileSkip::NoGame;
+        case TextEncoding::ShiftJis: return NoGameReason::NoFirstLine;
         case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: return lenient && guess.bom ? FileSkip::NoGame : FileSkip::LooksUtf16;
-        default: return lenient ? FileSkip::NoGame : FileSkip::LooksUtf8;
+        case TextEncoding::Utf16Be: return lenient && guess.bom ? NoGameReason::NoFirstLine : NoGameReason::LooksUtf16;
+        default: return lenient ? NoGameReason::NoFirstLine : NoGameReason::LooksUtf8;
     }
 }
 
-struct Run {
+// What the reading of one file came to besides its games.
+struct FileRead {
+    InputProblem problem = InputProblem::None;
+    NoGameReason noGame = NoGameReason::None;
+    TextEncoding encoding = TextEncoding::ShiftJis;
+    int unmapped = 0;
+};
+
+struct Run final : GameSink {
+    Run(std::string_view p, std::string_view l, GameState& s, const RunOptions& o, RunReport* r, RunControl* c)
+        : pattern(p), listPath(l), state(s), options(o), report(r), control(c) {
+        if (report) notes.emplace(*report, options.reportFiles);
+    }
+
     std::string_view pattern, listPath;
     std::string fullListPath, movePath;
     GameState& state;
@@ -56,7 +70,7 @@ struct Run {
     int count = 0;
     OutputPair::Failure failure;  // of a write, which stops the run
     SystemError error;            // of the last file's reading
-    FileReport fileReport;        // what the file being read gave
+    std::optional<ReportNotes> notes;  // with a report
 
     const std::string& PathOf(OutputPair::File file) const {
         static thread_local std::string list;
@@ -70,8 +84,11 @@ struct Run {
     RunOutcome Convert(const InputFolder& folder, const NameList& names);
     template <class Feed, class OnFirst>
     InputProblem ReadPieces(ReadAhead& ahead, Feed&& feed, OnFirst&& onFirst);
-    InputProblem ReadStrict(ReadAhead& ahead, FileReport& file);
-    InputProblem ReadLenient(ReadAhead& ahead, FileReport& file);
+    FileRead ReadStrict(ReadAhead& ahead);
+    FileRead ReadLenient(ReadAhead& ahead);
+    ReaderHooks Hooks() { return {this, notes ? &*notes : nullptr, nullptr}; }
+    // A game the reader has read: written when it is to be, and counted in the report.
+    void Take(const GameEnd& game) override;
     bool WriteGame();  // the game state's entry and block; false after a failure
 };
 
@@ -111,14 +128,15 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
     EntryKind kind;
     while (cursor.Next(name, kind)) {
         if (control && (control->filesDone = done++, control->cancel.load())) return Outcome(RunStatus::Cancelled);
-        FileReport& file = fileReport;  // its buffers kept from file to file
-        if (report) file.name.assign(name);
-        file.skip = FileSkip::None, file.encoding = TextEncoding::ShiftJis, file.unmapped = 0;
-        file.games.clear();
-        const InputProblem problem = options.lenient ? ReadLenient(ahead, file) : ReadStrict(ahead, file);
+        if (notes) notes->StartFile(name);
+        const FileRead read = options.lenient ? ReadLenient(ahead) : ReadStrict(ahead);
         if (failure) return Failed(failure);
-        switch (problem) {
-            case InputProblem::None: break;
+        switch (const InputProblem problem = read.problem) {
+            case InputProblem::None:
+            case InputProblem::NotRegular:
+            case InputProblem::Held:
+            case InputProblem::NoPermission:
+            case InputProblem::TooLong: break;
             case InputProblem::SameAsList:
             case InputProblem::SameAsMove:
                 return Outcome(RunStatus::CannotCreate,
@@ -129,12 +147,13 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
                 if (error.code == ENOMEM) return Outcome(RunStatus::OutOfMemory);
                 return Outcome(RunStatus::CannotRead, std::string(folder.Prefix()) + std::string(name),
                                error ? DescribeError(error) : std::string(), 0, DisplayListedPath(folder.Prefix(), name));
-            case InputProblem::NotRegular: file.skip = FileSkip::NotRegular; break;
-            case InputProblem::Held: file.skip = FileSkip::Held; break;
-            case InputProblem::NoPermission: file.skip = FileSkip::NoPermission; break;
-            case InputProblem::TooLong: file.skip = FileSkip::TooLong; break;
         }
-        if (report) report->Add(file, options.reportFiles);
+        if (notes) {
+            FileReport& file = notes->File();
+            file.unread = read.problem, file.noGame = read.noGame;
+            file.encoding = read.encoding, file.unmapped = read.unmapped;
+            notes->EndFile();
+        }
     }
     if (control) control->filesDone = names.size();
     if (OutputPair::Failure f = out.Commit(count)) return Failed(f);
@@ -156,49 +175,37 @@ InputProblem Run::ReadPieces(ReadAhead& ahead, Feed&& feed, OnFirst&& onFirst) {
     return piece->problem;
 }
 
-InputProblem Run::ReadStrict(ReadAhead& ahead, FileReport& file) {
-    GameReport game;
-    Ki2Reader reader(state, nullptr, report ? &game : nullptr);
+FileRead Run::ReadStrict(ReadAhead& ahead) {
+    Ki2Reader reader(state, Hooks());
     EncodingGuess guess;  // of a file whose first piece holds no 先手 line
-    const InputProblem problem = ReadPieces(
+    FileRead read;
+    read.problem = ReadPieces(
         ahead, [&](std::string_view bytes) { reader.Feed(bytes); },
         [&](const FilePiece& first) {
-            if (report && reader.State() == ReaderState::BeforeFirst)
-                guess = GuessEncoding({first.bytes.get(), first.size}, first.last);
+            if (notes && reader.State() == ReaderState::BeforeFirst)
+                guess = GuessEncoding({first.bytes.get(), first.size});
         });
-    if (problem != InputProblem::None) return problem;
-    if (reader.Finish() == ReaderState::BeforeFirst) {
-        file.skip = NoGameReason(guess, false);
-        return InputProblem::None;
-    }
-    if (WriteGame() && report) {
-        game.number = count;
-        file.games.push_back(std::move(game));
-    }
-    return InputProblem::None;
+    if (read.problem != InputProblem::None) return read;
+    if (reader.Finish() == ReaderState::BeforeFirst) read.noGame = NoGameFrom(guess, false);
+    return read;
 }
 
-InputProblem Run::ReadLenient(ReadAhead& ahead, FileReport& file) {
-    struct Games : LenientReader::Games {
-        Run& run;
-        FileReport& file;
-        Games(Run& r, FileReport& f) : run(r), file(f) {}
-        void Take(GameReport& game, bool write) override {
-            if (run.failure || (write && !run.WriteGame())) return;
-            game.number = write ? run.count : 0;
-            if (run.report) file.games.push_back(std::move(game));
-        }
-    } games(*this, file);
-    LenientReader reader(state, games);
-    const InputProblem problem =
-        ReadPieces(ahead, [&](std::string_view bytes) { reader.Feed(bytes); }, [](const FilePiece&) {});
-    if (problem != InputProblem::None) return problem;
+FileRead Run::ReadLenient(ReadAhead& ahead) {
+    LenientReader reader(state, Hooks());
+    FileRead read;
+    read.problem = ReadPieces(ahead, [&](std::string_view bytes) { reader.Feed(bytes); }, [](const FilePiece&) {});
+    if (read.problem != InputProblem::None) return read;
     reader.Finish();
     const EncodingGuess guess = reader.Encoding();
-    file.unmapped = reader.Unmapped();
-    if (reader.Transcoded()) file.encoding = guess.encoding;
-    if (reader.GamesRead() == 0) file.skip = NoGameReason(guess, true);
-    return InputProblem::None;
+    read.unmapped = reader.Unmapped();
+    if (reader.Transcoded()) read.encoding = guess.encoding;
+    if (reader.GamesRead() == 0) read.noGame = NoGameFrom(guess, true);
+    return read;
+}
+
+void Run::Take(const GameEnd& game) {
+    if (failure || (game.write && !WriteGame())) return;
+    if (notes) notes->EndGame(game, game.write ? count : 0);
 }
 
 bool Run::WriteGame() {
@@ -220,7 +227,7 @@ RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view ou
 RunOutcome RunBatchConversionWith(std::string_view inputPattern, std::string_view outputPath, GameState& state,
                                   const RunOptions& options, RunReport* report, RunControl* control) {
     try {
-        Run run{CText(inputPattern), CText(outputPath), {}, {}, state, options, report, control, {}, 0, {}, {}, {}};
+        Run run(CText(inputPattern), CText(outputPath), state, options, report, control);
         return run.Go();
     } catch (const std::bad_alloc&) {
         return Outcome(RunStatus::OutOfMemory);

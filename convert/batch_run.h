@@ -42,7 +42,7 @@ struct RunControl {
 
 struct RunOptions {
     bool lenient = false;    // also take what other programs write (convert/lenient_reader.h)
-    ReportFiles reportFiles = ReportFiles::Noted;  // the files a report keeps beside its counts
+    ReportFiles reportFiles = ReportFiles::Noted;  // the files (and games) a report keeps beside its counts
 };
 
 RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view outputPath, GameState& state,

@@ -54,7 +54,7 @@ char32_t DecodeUtf8(std::string_view s, std::size_t n) {
 
 }  // namespace
 
-EncodingGuess GuessEncoding(std::string_view head, bool whole) {
+EncodingGuess GuessEncoding(std::string_view head) {
     if (head.starts_with("\xEF\xBB\xBF")) return {TextEncoding::Utf8Bom, true};
     if (head.starts_with("\xFF\xFE")) return {TextEncoding::Utf16Le, true};
     if (head.starts_with("\xFE\xFF")) return {TextEncoding::Utf16Be, true};
@@ -70,7 +70,7 @@ EncodingGuess GuessEncoding(std::string_view head, bool whole) {
     for (std::size_t i = 0; i < head.size();) {
         const std::size_t n = Utf8Length(head.substr(i));
         if (n == 0) {
-            if (!whole && Utf8Prefix(head.substr(i))) break;
+            if (Utf8Prefix(head.substr(i))) break;
             return {};
         }
         beyondAscii |= n > 1;
@@ -123,8 +123,9 @@ void ShiftJisConverter::Decode(std::string_view bytes, bool last) {
         while (i < bytes.size()) {
             const std::string_view rest = bytes.substr(i);
             const std::size_t n = Utf8Length(rest);
-            if (n == 0 && !last && Utf8Prefix(rest)) {
-                carry_ = rest;
+            if (n == 0 && Utf8Prefix(rest)) {
+                if (last) points_ += kBadCharacter;
+                else carry_ = rest;
                 break;
             }
             points_ += n ? DecodeUtf8(rest, n) : kBadCharacter;

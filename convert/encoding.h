@@ -2,23 +2,25 @@
 // What a file's bytes are written in, and text in UTF-8 or UTF-16 made the Shift-JIS that the readers
 // take.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "convert/run_report.h"
-
 namespace kumiban {
+
+// What the bytes of a file were taken for.
+enum class TextEncoding : std::uint8_t { ShiftJis, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
 struct EncodingGuess {
     TextEncoding encoding = TextEncoding::ShiftJis;
     bool bom = false;  // the bytes begin with a byte-order mark
 };
 
-// The encoding that a file's first bytes show: a byte-order mark; well-formed UTF-8 that holds a
-// character beyond ASCII (Japanese text in Shift-JIS is next to never well-formed UTF-8); UTF-16 by the
-// NUL bytes of its ASCII characters, all on even or all on odd offsets; else Shift-JIS. head is the
-// whole file when whole, else its first bytes (a UTF-8 sequence cut off at their end is no fault).
-EncodingGuess GuessEncoding(std::string_view head, bool whole);
+// The encoding that a file's first bytes (or all of them) show: a byte-order mark; well-formed UTF-8 that
+// holds a character beyond ASCII (Japanese text in Shift-JIS is next to never well-formed UTF-8), where a
+// sequence cut off at the end of head is no fault, be it the end of the bytes looked at or of the file;
+// UTF-16 by the NUL bytes of its ASCII characters, all on even or all on odd offsets; else Shift-JIS.
+EncodingGuess GuessEncoding(std::string_view head);
 
 // Text in UTF-8 or UTF-16 turned into Shift-JIS, fed in pieces of any size; a byte-order mark at the
 // start is dropped. ☗ ☖ become ▲ △, and characters that code page 932 has under another code point
@@ -28,7 +30,7 @@ class ShiftJisConverter {
 public:
     explicit ShiftJisConverter(TextEncoding from) : from_(from) {}
     void Convert(std::string_view bytes, std::string& out);
-    // A sequence cut off by the end of the text.
+    // A sequence cut off by the end of the text is one character that is not there: 〓.
     void Finish(std::string& out);
     int Unmapped() const { return unmapped_; }
 

@@ -49,7 +49,7 @@ GameEntryBytes MakeGameEntry(const GameHeader& h) {
     Put16(entry.data() + Year, h.year);
     Put16(entry.data() + Month, h.month);
     Put16(entry.data() + Day, h.day);
-    Put16(entry.data() + Result, h.result);
+    Put16(entry.data() + Result, static_cast<std::int32_t>(h.result));
     return entry;
 }
 
@@ -71,6 +71,7 @@ bool PairSizesFit(std::int64_t listSize, std::int64_t moveSize, std::int64_t cou
                   std::to_string(kListHeaderSize) + "-byte header";
         return false;
     }
+    if (count == 0) return true;  // whatever follows the header: a run killed between its swaps leaves such a list
     if (count < 0) {
         problem = "the game list file gives a negative count of games (" + std::to_string(count) + ")";
         return false;

@@ -50,8 +50,9 @@ GameEntry ReadGameEntry(const GameEntryBytes& bytes);
 // Moves stored in a block: the slots before the first destination byte of 0, or all 256.
 int StoredMoveCount(const MoveBlock& block);
 
-// Whether files of these sizes can hold count games: the list file exactly, the move file at least.
-// On a mismatch, what is wrong in words.
+// Whether files of these sizes can hold count games: the list file exactly, the move file at least; a
+// list whose header says 0 holds no games whatever follows the header. On a mismatch, what is wrong in
+// words.
 bool PairSizesFit(std::int64_t listSize, std::int64_t moveSize, std::int64_t count, std::string& problem);
 
 }  // namespace kumiban

@@ -10,11 +10,22 @@
 
 namespace kumiban {
 
+// A game's result as the game entry stores it.
+enum class GameResult : std::int32_t { None = 0, FirstWon = 1, SecondWon = 2 };
+
+// Who wins by a result written in place of a move (投了, 反則勝ち, ...), seen from the side to move.
+enum class Winner : std::uint8_t { None, Mover, Opponent };
+
+constexpr GameResult ResultFor(Winner winner, Side mover) {
+    if (winner == Winner::None) return GameResult::None;
+    return (winner == Winner::Mover) == (mover == First) ? GameResult::FirstWon : GameResult::SecondWon;
+}
+
 struct GameHeader {
     char firstName[16] = {};   // Shift-JIS, at most 12 bytes and a NUL; the tail is never cleared
     char secondName[16] = {};
     int32_t year = 0, month = 0, day = 0;
-    int32_t result = 0;  // 0 none, 1 first player won, 2 second player won
+    GameResult result = GameResult::None;
 };
 
 struct GameState {

@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "board/position.h"
+#include "convert/game_state.h"
+
 namespace kumiban {
 
 // Offset of the first move mark (▲ △ ▼ ▽) at or after from, going character by character; npos when
 // there is none.
 std::size_t FindMark(std::string_view line, std::size_t from);
-
-// Who wins by a result written in place of a move, seen from the side to move.
-enum class Winner : std::uint8_t { None, Mover, Opponent };
 
 struct LenientMove {
     std::string text;                // in the parser's notation
@@ -29,5 +29,12 @@ struct LenientMove {
 
 // text is a move behind its mark, up to the next mark or the line's end.
 LenientMove ReadLenientMove(std::string_view text);
+
+struct GameMoves;
+
+// A board move from the source written behind it, (77), when that square holds a piece of the mover:
+// played on the game's board, promoting when the move ends in 成 and the piece can, and put in result.
+// False, changing nothing, when the square holds none.
+bool PlayWrittenSource(const LenientMove& move, GameMoves& game, MoveResult& result);
 
 }  // namespace kumiban

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/square.h"
 
 namespace kumiban {
 
@@ -18,13 +19,18 @@ inline MoveCode EncodeMove(const MoveResult& m) {
     return {to, from};
 }
 
+// A move code read back. A square number outside 1..81 gives no square.
 struct DecodedMove {
-    int toFile, toRank, fromFile, fromRank;  // fromFile 0 for a drop
-    int dropKind;                            // 1..7 for a drop, else 0
-    bool promote;
+    Square to, from;   // from: no square for a drop
+    Cell dropKind;     // for a drop, the source byte's low 7 bits (a piece kind when 1..7); else 0
+    bool drop, promote;
 };
 
-// The reverse of EncodeMove; square numbers outside 1..81 give files or ranks outside 1..9.
-DecodedMove DecodeMove(MoveCode code);
+// The reverse of EncodeMove.
+constexpr DecodedMove DecodeMove(MoveCode code) {
+    const bool drop = code[1] & 0x80;
+    return {Square::FromNumber(code[0] & 0x7F), drop ? Square() : Square::FromNumber(code[1]),
+            drop ? Cell{code[1] & 0x7F} : Cell{0}, drop, (code[0] & 0x80) != 0};
+}
 
 }  // namespace kumiban

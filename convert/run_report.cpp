@@ -1,21 +1,12 @@
 #include "convert/run_report.h"
 
-#include "convert/platform.h"
+#include "convert/lenient_moves.h"
+#include "convert/transcode.h"
 
 namespace kumiban {
 
-bool GameReport::InDoubt() const {
-    if (notes || !lost.empty()) return true;
-    for (const MoveNote& note : moveNotes)
-        if (note.doubts & ~kMendedDoubts) return true;
-    return false;
-}
-
-bool GameReport::Mended() const {
-    for (const MoveNote& note : moveNotes)
-        if (note.doubts & kMendedDoubts) return true;
-    return false;
-}
+bool GameReport::InDoubt() const { return notes || !lost.empty() || doubts.Without(kMendedDoubts); }
+bool GameReport::Mended() const { return doubts.Any(kMendedDoubts); }
 
 void GameReport::Lose(LostRule rule, int after, int lines, int moves) {
     for (LostMoves& l : lost) {
@@ -28,51 +19,87 @@ void GameReport::Lose(LostRule rule, int after, int lines, int moves) {
 }
 
 bool FileReport::Noted() const {
-    if (skip != FileSkip::None || unmapped) return true;
+    if (Skipped() || unmapped) return true;
     for (const GameReport& game : games)
-        if (game.number == 0 || game.InDoubt() || game.Mended()) return true;
+        if (game.Noted()) return true;
     return false;
 }
 
-void RunReport::Add(const FileReport& file, ReportFiles keep) {
-    ++filesMatched;
-    filesUnmapped += file.unmapped > 0;
-    int written = 0;
-    for (const GameReport& game : file.games) {
-        written += game.number != 0;
-        gamesSkipped += game.number == 0;
-        gamesInDoubt += game.number != 0 && game.InDoubt();
-        gamesMended += game.number != 0 && game.Mended();
-    }
-    gamesWritten += written;
-    filesWithoutGame += written == 0;
-    if (keep == ReportFiles::Every || (keep == ReportFiles::Noted && file.Noted())) files.push_back(file);
+FileReport& ReportNotes::StartFile(std::string_view name) {
+    file_.name.assign(name);
+    file_.unread = InputProblem::None, file_.noGame = NoGameReason::None;
+    file_.encoding = TextEncoding::ShiftJis, file_.unmapped = 0;
+    file_.games.clear();
+    game_ = {};
+    written_ = 0;
+    return file_;
 }
 
-std::string_view SkipCode(FileSkip skip) {
-    switch (skip) {
-        case FileSkip::None: return "";
-        case FileSkip::NotRegular: return "not-regular";
-        case FileSkip::Held: return "held";
-        case FileSkip::NoPermission: return "no-permission";
-        case FileSkip::TooLong: return "too-long";
-        case FileSkip::NoGame: return "no-game";
-        case FileSkip::LooksUtf8: return "utf-8";
-        case FileSkip::LooksUtf16: return "utf-16";
+void ReportNotes::NoteMove(int moveIndex, std::string_view written, MoveDoubts doubts) {
+    game_.doubts |= doubts;
+    if (keep_ == ReportFiles::None) return;
+    std::string_view text = written.substr(0, FindMark(written, 0));
+    for (bool trimmed = false; !trimmed;) {
+        trimmed = true;
+        if (text.ends_with(' ') || text.ends_with('\t') || text.ends_with('\r') || text.ends_with('\n'))
+            text.remove_suffix(1), trimmed = false;
+        else if (text.ends_with("\x81\x40"))  // 　
+            text.remove_suffix(2), trimmed = false;
+    }
+    game_.moveNotes.push_back({moveIndex + 1, doubts, (moveIndex % 2 ? "△" : "▲") + ShiftJisAsUtf8(text)});
+}
+
+void ReportNotes::EndGame(const GameEnd& end, int number) {
+    game_.number = number;
+    game_.moves = end.moves;
+    written_ += number != 0;
+    report_.gamesWritten += number != 0;
+    report_.gamesSkipped += number == 0;
+    report_.gamesInDoubt += number != 0 && game_.InDoubt();
+    report_.gamesMended += number != 0 && game_.Mended();
+    if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && game_.Noted()))
+        file_.games.push_back(std::move(game_));
+    game_ = {};
+}
+
+void ReportNotes::EndFile() {
+    ++report_.filesMatched;
+    report_.filesUnmapped += file_.unmapped > 0;
+    report_.filesWithoutGame += written_ == 0;
+    if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && file_.Noted())) report_.files.push_back(file_);
+}
+
+std::string_view SkipCode(const FileReport& file) {
+    switch (file.unread) {
+        case InputProblem::NotRegular: return "not-regular";
+        case InputProblem::Held: return "held";
+        case InputProblem::NoPermission: return "no-permission";
+        case InputProblem::TooLong: return "too-long";
+        default: break;
+    }
+    switch (file.noGame) {
+        case NoGameReason::None: return "";
+        case NoGameReason::NoFirstLine: return "no-game";
+        case NoGameReason::LooksUtf8: return "utf-8";
+        case NoGameReason::LooksUtf16: return "utf-16";
     }
     return "";
 }
 
-std::string_view SkipText(FileSkip skip) {
-    switch (skip) {
-        case FileSkip::None: return "";
-        case FileSkip::NotRegular: return "not a regular file";
-        case FileSkip::Held: return "held by another program";
-        case FileSkip::NoPermission: return "no permission to read it";
-        case FileSkip::TooLong: return "the folder and the name make too long a path";
-        case FileSkip::NoGame: return "no 先手： line";
-        case FileSkip::LooksUtf8: return "looks like UTF-8, not Shift-JIS (the lenient reading takes it)";
-        case FileSkip::LooksUtf16: return "looks like UTF-16, not Shift-JIS (the lenient reading takes it with a byte-order mark)";
+std::string_view SkipText(const FileReport& file) {
+    switch (file.unread) {
+        case InputProblem::NotRegular: return "not a regular file";
+        case InputProblem::Held: return "held by another program";
+        case InputProblem::NoPermission: return "no permission to read it";
+        case InputProblem::TooLong: return "the folder and the name make too long a path";
+        default: break;
+    }
+    switch (file.noGame) {
+        case NoGameReason::None: return "";
+        case NoGameReason::NoFirstLine: return "no 先手： line";
+        case NoGameReason::LooksUtf8: return "looks like UTF-8, not Shift-JIS (the lenient reading takes it)";
+        case NoGameReason::LooksUtf16:
+            return "looks like UTF-16, not Shift-JIS (the lenient reading takes it with a byte-order mark)";
     }
     return "";
 }
@@ -90,23 +117,23 @@ std::string_view EncodingCode(TextEncoding e) {
 
 std::string_view GameNoteCode(GameNote note) {
     switch (note) {
-        case kSecondLineMissing: return "no-second-line";
-        case kNoMoves: return "no-moves";
-        case kHandicap: return "handicap";
-        case kMoreGames: return "more-games";
+        case GameNote::SecondLineMissing: return "no-second-line";
+        case GameNote::NoMoves: return "no-moves";
+        case GameNote::Handicap: return "handicap";
+        case GameNote::MoreGames: return "more-games";
     }
     return "";
 }
 
 std::string_view GameNoteText(GameNote note, bool lenient) {
     switch (note) {
-        case kSecondLineMissing: return "no 後手： line: the second player, the result and the moves are the game before's";
-        case kNoMoves: return "no move: the move block holds what the games before left in it";
-        case kHandicap:
+        case GameNote::SecondLineMissing: return "no 後手： line: the second player, the result and the moves are the game before's";
+        case GameNote::NoMoves: return "no move: the move block holds what the games before left in it";
+        case GameNote::Handicap:
             return lenient ? "a handicap game (手合割): not written, the format has no place for its starting position"
                            : "a handicap game (手合割): replayed from the even starting position, the format has no "
                              "place for another one";
-        case kMoreGames:
+        case GameNote::MoreGames:
             return "the file goes on with another game (a 先手： line after the moves began), which is not read as a "
                    "game of its own (the lenient reading takes each)";
     }
@@ -115,24 +142,27 @@ std::string_view GameNoteText(GameNote note, bool lenient) {
 
 std::string_view DoubtCode(MoveDoubt doubt) {
     switch (doubt) {
-        case kUnresolved: return "unresolved";
-        case kDropNotHeld: return "drop-not-held";
-        case kDragonSecondSearch: return "dragon-second-search";
-        case kMendedSource: return "mended-source";
-        case kMendedToDrop: return "mended-to-drop";
-        case kSourceNotMover: return "source-not-mover";
+        case MoveDoubt::Unresolved: return "unresolved";
+        case MoveDoubt::DropNotHeld: return "drop-not-held";
+        case MoveDoubt::DragonSecondSearch: return "dragon-second-search";
+        case MoveDoubt::MendedSource: return "mended-source";
+        case MoveDoubt::MendedToDrop: return "mended-to-drop";
+        case MoveDoubt::SourceNotMover: return "source-not-mover";
+        case MoveDoubt::NotAsWritten: return "not-as-written";
     }
     return "";
 }
 
 std::string_view DoubtText(MoveDoubt doubt) {
     switch (doubt) {
-        case kUnresolved: return "no piece can make it: nothing was played, the stored source is the move before's";
-        case kDropNotHeld: return "stored as a drop of a kind the mover held none of";
-        case kDragonSecondSearch: return "the dragon was found only with 右/左 ignored";
-        case kMendedSource: return "the first piece found was pinned: another one was taken";
-        case kMendedToDrop: return "no piece could make it legally: stored as a drop";
-        case kSourceNotMover: return "the written source holds no piece of the mover: the notation was searched";
+        case MoveDoubt::Unresolved: return "no piece can make it: nothing was played, the stored source is the move before's";
+        case MoveDoubt::DropNotHeld: return "stored as a drop of a kind the mover held none of";
+        case MoveDoubt::DragonSecondSearch: return "the dragon was found only with 右/左 ignored";
+        case MoveDoubt::MendedSource: return "the first piece found was pinned: another one was taken";
+        case MoveDoubt::MendedToDrop: return "no piece could make it legally: stored as a drop";
+        case MoveDoubt::SourceNotMover: return "the written source holds no piece of the mover: the notation was searched";
+        case MoveDoubt::NotAsWritten:
+            return "the source does not hold the piece written, or the mover holds none to drop: played as written";
     }
     return "";
 }
@@ -169,11 +199,11 @@ std::string Count(int n, std::string_view one, std::string_view many) {
 void AddGameLines(std::string& out, const std::string& name, const GameReport& game, bool lenient) {
     const std::string head = name + ": " + (game.number ? "game " + std::to_string(game.number) : "a game") + ": ";
     for (GameNote note : kGameNotes)
-        if (game.notes & note) out += head + std::string(GameNoteText(note, lenient)) + "\n";
+        if (game.notes.Has(note)) out += head + std::string(GameNoteText(note, lenient)) + "\n";
     for (const MoveNote& m : game.moveNotes) {
         std::string why;
         for (MoveDoubt doubt : kMoveDoubts)
-            if (m.doubts & doubt) why += (why.empty() ? "" : "; ") + std::string(DoubtText(doubt));
+            if (m.doubts.Has(doubt)) why += (why.empty() ? "" : "; ") + std::string(DoubtText(doubt));
         out += head + "move " + std::to_string(m.ply) + " " + m.text + ": " + why + "\n";
     }
     for (const LostMoves& l : game.lost)
@@ -201,7 +231,7 @@ std::string ReportDetails(const RunReport& report, bool lenient) {
     std::string out;
     for (const FileReport& file : report.files) {
         const std::string name = DisplayName(file.name);
-        if (file.skip != FileSkip::None) out += name + ": no game: " + std::string(SkipText(file.skip)) + "\n";
+        if (file.Skipped()) out += name + ": no game: " + std::string(SkipText(file)) + "\n";
         if (file.unmapped)
             out += name + ": " + Count(file.unmapped, "character", "characters") + " that Shift-JIS lacks written 〓\n";
         for (const GameReport& game : file.games) AddGameLines(out, name, game, lenient);

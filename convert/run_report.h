@@ -7,61 +7,35 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/encoding.h"
+#include "convert/run_files.h"
+#include "convert/reader_notes.h"
+
 namespace kumiban {
 
-// Why a matched name gave no game.
-enum class FileSkip : std::uint8_t {
+// Why a file that was read gave no game.
+enum class NoGameReason : std::uint8_t {
     None,
-    NotRegular,    // a folder, FIFO, socket, device
-    Held,          // another program holds it exclusively
-    NoPermission,
-    TooLong,       // the folder and the name together are too long a path
-    NoGame,        // no 先手： line
-    LooksUtf8,     // no game, and the bytes are UTF-8 (the lenient reading takes them)
-    LooksUtf16,    // no game, and the bytes are UTF-16
+    NoFirstLine,  // no 先手： line
+    LooksUtf8,    // no game, and the bytes are UTF-8 (the lenient reading takes them)
+    LooksUtf16,   // no game, and the bytes are UTF-16
 };
 
-// What the bytes of a file were taken for.
-enum class TextEncoding : std::uint8_t { ShiftJis, Utf8, Utf8Bom, Utf16Le, Utf16Be };
-
-// Notes on a game as a whole (bits).
-enum GameNote : std::uint8_t {
-    kSecondLineMissing = 1,  // a 先手： line and no 後手： line: second player, result and moves are the game before's
-    kNoMoves = 2,            // a 後手： line and no move: the block holds what the games before left in it
-    kHandicap = 4,           // 手合割 other than 平手: replayed from the even position, or (lenient) not written
-    kMoreGames = 8,          // a 先手： line after the moves began: the file goes on with another game
-};
-
-// Notes on one move (bits). Each names a move that may not be what the record meant.
-enum MoveDoubt : std::uint8_t {
-    kUnresolved = 1,          // no source: nothing was played, the stored source is the move before's
-    kDropNotHeld = 2,         // taken as a drop of a kind the mover held none of
-    kDragonSecondSearch = 4,  // a dragon found only with its words 右/左 ignored
-    kMendedSource = 8,        // the first source found would have left the mover's king in check: another taken
-    kMendedToDrop = 16,       // no source was legal: taken as a drop
-    kSourceNotMover = 32,     // a written source (77) holds no piece of the mover: the notation was searched
-};
-inline constexpr std::uint8_t kMendedDoubts = kDragonSecondSearch | kMendedSource | kMendedToDrop;
-
-inline constexpr GameNote kGameNotes[] = {kSecondLineMissing, kNoMoves, kHandicap, kMoreGames};
-inline constexpr MoveDoubt kMoveDoubts[] = {kUnresolved,   kDropNotHeld,  kDragonSecondSearch,
-                                            kMendedSource, kMendedToDrop, kSourceNotMover};
+inline constexpr GameNote kGameNotes[] = {GameNote::SecondLineMissing, GameNote::NoMoves, GameNote::Handicap,
+                                          GameNote::MoreGames};
+inline constexpr MoveDoubt kMoveDoubts[] = {MoveDoubt::Unresolved,    MoveDoubt::DropNotHeld,
+                                            MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
+                                            MoveDoubt::MendedToDrop,  MoveDoubt::SourceNotMover,
+                                            MoveDoubt::NotAsWritten};
+// The doubts of a move taken other than written; the others leave a move in doubt.
+inline constexpr MoveDoubts kMendedDoubts = {MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
+                                             MoveDoubt::MendedToDrop};
 
 struct MoveNote {
-    int ply = 0;              // the move's number in its game, from 1
-    std::uint8_t doubts = 0;  // MoveDoubt bits
-    std::string text;         // the move as written, its mark by the side to move, UTF-8 ("▲２六金")
+    int ply = 0;        // the move's number in its game, from 1
+    MoveDoubts doubts{};
+    std::string text;   // the move as written, its mark by the side to move, UTF-8 ("▲２六金")
 };
-
-// Moves that the reading rules do not take.
-enum class LostRule : std::uint8_t {
-    PastSixth,       // marks on a move line behind its sixth move
-    OutOfTurn,       // marks on a move line that the search for the other mark passed over
-    AfterShortLine,  // move lines after a line of fewer than six moves, which ended the game's moves
-    GoteLine,        // lines beginning with △ while moves were taken: no move line
-    Past256,         // moves behind the 256th
-};
-inline constexpr int kLostRules = 5;
 
 struct LostMoves {
     LostRule rule;
@@ -73,26 +47,32 @@ struct LostMoves {
 struct GameReport {
     int number = 0;  // its place in the game list file, from 1; 0 when it was not written
     int moves = 0;   // moves it stored
-    std::uint8_t notes = 0;  // GameNote bits
+    GameNotes notes{};
+    UnstoredParts unstored{};  // what the record held that the game does not keep
+    MoveDoubts doubts{};  // of all its moves together, also where moveNotes are not kept
     std::vector<MoveNote> moveNotes;
     std::vector<LostMoves> lost;  // at most one a rule, in the order first met
 
     bool InDoubt() const;  // a note, an unresolved move, a drop not held, or lost moves
     bool Mended() const;   // a move taken other than written
+    bool Noted() const { return number == 0 || InDoubt() || Mended(); }  // anything to say
     void Lose(LostRule rule, int after, int lines, int moves);
 };
 
 struct FileReport {
     std::string name;  // as listed, the folder's prefix left out
-    FileSkip skip = FileSkip::None;
+    InputProblem unread = InputProblem::None;  // why it was not read: NotRegular, Held, NoPermission, TooLong
+    NoGameReason noGame = NoGameReason::None;  // why it was read and gave no game
     TextEncoding encoding = TextEncoding::ShiftJis;
     int unmapped = 0;  // characters that Shift-JIS lacks, written 〓 (lenient reading)
     std::vector<GameReport> games;  // in the order they were read, skipped ones included
 
+    bool Skipped() const { return unread != InputProblem::None || noGame != NoGameReason::None; }
     bool Noted() const;  // anything to say beyond the numbers of clean games
 };
 
-// Which files a report keeps beside its counts.
+// Which files a report keeps beside its counts: none; those with something to say, with their games that
+// have; every one, with every game.
 enum class ReportFiles : std::uint8_t { None, Noted, Every };
 
 struct RunReport {
@@ -103,14 +83,39 @@ struct RunReport {
     int gamesWritten = 0, gamesSkipped = 0, gamesInDoubt = 0, gamesMended = 0;
 
     bool Noted() const { return filesWithoutGame || filesUnmapped || gamesSkipped || gamesInDoubt || gamesMended; }
-    // Counts the file in, and keeps a copy as keep says (Noted: when it is Noted()).
-    void Add(const FileReport& file, ReportFiles keep);
+};
+
+// The run report filled as the files are read: the readers' notes go to the game being read; each game as
+// it ends and each file are counted in, and kept as `keep` says. Where no file is kept, nothing of a game
+// outlives its end and move notes keep no text.
+class ReportNotes final : public ReaderNotes {
+public:
+    ReportNotes(RunReport& report, ReportFiles keep) : report_(report), keep_(keep) {}
+
+    // A matched name: its report, whose fields beside the games the caller fills before EndFile.
+    FileReport& StartFile(std::string_view name);
+    FileReport& File() { return file_; }
+    void NoteGame(GameNote note) override { game_.notes |= note; }
+    void NoteMove(int moveIndex, std::string_view written, MoveDoubts doubts) override;
+    void NoteLost(LostRule rule, int after, int lines, int moves) override { game_.Lose(rule, after, lines, moves); }
+    void NoteUnstored(Unstored part) override { game_.unstored |= part; }
+    // The game the notes since the last one were on has ended; number is its place in the game list file,
+    // 0 when it was not written.
+    void EndGame(const GameEnd& end, int number);
+    void EndFile();
+
+private:
+    RunReport& report_;
+    ReportFiles keep_;
+    FileReport file_;
+    GameReport game_;
+    int written_ = 0;  // games of the file written
 };
 
 // ---- Texts (UTF-8): short codes for machines, sentences for people
 
-std::string_view SkipCode(FileSkip skip);       // "no-game"
-std::string_view SkipText(FileSkip skip);       // "no 先手： line"
+std::string_view SkipCode(const FileReport& file);  // "no-game"; empty when it gave a game
+std::string_view SkipText(const FileReport& file);  // "no 先手： line"
 std::string_view EncodingCode(TextEncoding e);  // "utf-8-bom"
 std::string_view GameNoteCode(GameNote note);   // "no-second-line"
 std::string_view GameNoteText(GameNote note, bool lenient);

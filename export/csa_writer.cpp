@@ -9,11 +9,12 @@ constexpr char kCsaPiece[16][3] = {"OU", "FU", "KY", "KE", "GI", "KI", "KA", "HI
 
 void AppendMove(std::string& out, const PlayedMove& m) {
     const int after = (m.promote ? PromotedOf(m.piece) : m.piece) & 15;
-    const char text[7] = {m.Mover() == First ? '+' : '-',
-                          static_cast<char>('0' + (m.Drop() ? 0 : m.FromFile())),
-                          static_cast<char>('0' + (m.Drop() ? 0 : m.FromRank())),
-                          static_cast<char>('0' + m.ToFile()),
-                          static_cast<char>('0' + m.ToRank()),
+    // A drop comes from 00: its source is no square.
+    const char text[7] = {m.side == First ? '+' : '-',
+                          static_cast<char>('0' + m.from.File()),
+                          static_cast<char>('0' + m.from.Rank()),
+                          static_cast<char>('0' + m.to.File()),
+                          static_cast<char>('0' + m.to.Rank()),
                           kCsaPiece[after][0],
                           kCsaPiece[after][1]};
     out.append(text, 7);

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "export/move_replay.h"
-#include "convert/transcode.h"
 #include "convert/game_files.h"
+#include "convert/transcode.h"
+#include "export/replay.h"
+#include "export/text.h"
+#include "export/usi_writer.h"
 
 namespace kumiban {
 namespace {
@@ -39,20 +41,72 @@ void AppendHeader(std::string& out, std::int64_t number, const GameEntry& entry,
     out += '\n';
 }
 
-// The text of one game; the faults of its moves, or'ed.
-unsigned AppendGame(std::string& out, std::int64_t number, const GameEntry& entry, const MoveBlock& block, bool usi) {
+// A move in KI2 with its source: ▲７六歩(77), △同　歩(34), ▲５五角打, ▲２三歩成(24), ▲２四歩不成(25).
+void AppendKi2Move(std::string& out, const PlayedMove& m, const MoveWords& w) {
+    const Word& name = w.piece[m.piece & 15];
+    if (m.same) {
+        out += w.same.view();
+        if (name.size == w.same.size) out += w.wideSpace.view();  // one-character names are padded to two
+    } else {
+        out += w.file[m.to.File()].view();
+        out += w.rank[m.to.Rank()].view();
+    }
+    out += name.view();
+    if (m.Drop()) {
+        out += w.drop.view();
+        if (m.promote) out += w.promote.view();
+        return;
+    }
+    if (m.promote) out += w.promote.view();
+    else if (m.couldPromote) out += w.noPromote.view();
+    const char source[4] = {'(', static_cast<char>('0' + m.from.File()), static_cast<char>('0' + m.from.Rank()), ')'};
+    out.append(source, 4);
+}
+
+// "? " and the reasons, in the order of the faults.
+void AppendReasons(std::string& out, Faults faults) {
+    const char* separator = "? ";
+    for (int f = 0; f <= static_cast<int>(Fault::KingLeftAttacked); ++f)
+        if (faults.Has(Fault(f))) {
+            out += separator;
+            out += Reason(Fault(f));
+            separator = ", ";
+        }
+}
+
+// One move of the dump: an unreadable code as invalid[XX,YY] (its two bytes in hex), any other as it was
+// played, with what the rules say against it; its faults.
+Faults AppendMove(std::string& out, Replay& replay, MoveCode code, bool usi) {
+    const MoveWords& w = MoveWordsIn(Encoding::Utf8);
+    if (!usi) out += w.mark[replay.ToMove()].view();
+    PlayedMove m;
+    const Faults faults = replay.Play(code, m);
+    if (faults.Any(kUnreadable)) {
+        char text[24];
+        std::snprintf(text, sizeof text, "invalid[%02X,%02X]", code[0], code[1]);
+        out += text;
+        return faults;
+    }
+    if (usi) AppendUsiMove(out, m);
+    else AppendKi2Move(out, m, w);
+    if (!faults.Empty()) AppendReasons(out, faults);
+    return faults;
+}
+
+// The text of one game; whether a move of it is unreadable or against the rules.
+bool AppendGame(std::string& out, std::int64_t number, const GameEntry& entry, const MoveBlock& block, bool usi) {
     const int moves = StoredMoveCount(block);
     AppendHeader(out, number, entry, moves);
-    MoveReplay replay;
-    unsigned faults = 0;
+    Replay replay;
+    bool faulty = false;
     for (int slot = 0; slot < moves; ++slot) {
         char index[16];
         std::snprintf(index, sizeof index, "%3d ", slot + 1);
         out += index;
-        faults |= replay.Write({block[2 * slot], block[2 * slot + 1]}, slot, usi, out);
+        faulty |= !AppendMove(out, replay, {block[2 * slot], block[2 * slot + 1]}, usi).Empty();
         out += '\n';
     }
-    return faults;
+    return faulty;
 }
 
 }  // namespace
@@ -90,8 +144,7 @@ DumpResult DumpGames(DumpSource& list, DumpSource& moves, DumpOptions options,
             return result.stop = DumpResult::MovesUnreadable, result;
         for (std::int64_t i = 0; i < n; ++i) {
             text.clear();
-            const bool faulty =
-                AppendGame(text, first + i + 1, ReadGameEntry(entries[i]), blocks[i], options.usi) != 0;
+            const bool faulty = AppendGame(text, first + i + 1, ReadGameEntry(entries[i]), blocks[i], options.usi);
             ++result.games;
             result.faultyGames += faulty;
             if (faulty || !options.check) write(text);

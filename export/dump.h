@@ -3,7 +3,7 @@
 //   #N date=YYYY-MM-DD result=R moves=M first="NAME" second="NAME"
 // (R: none, first-won, second-won, or the stored number when it is none of 0, 1, 2; names as UTF-8 with
 // " and \ escaped by a backslash and control characters shown as U+FFFD), then one line per move,
-// "%3d MOVE", in KI2 or USI notation, a move that cannot be played flagged (export/move_replay.h). The
+// "%3d MOVE", in KI2 or USI notation, a move that cannot be played flagged (export/replay.h). The
 // files are read a few games at a time and the text is given away game by game.
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +47,8 @@ struct DumpResult {
 
 // Gives the dump to write, one game's text at a time. Files that do not fit together (a list shorter
 // than its header, a negative count, a list size other than 40 + 40 x count, a move file shorter than
-// 512 x count) are found before any game is read: DoNotFit, and nothing is written.
+// 512 x count) are found before any game is read: DoNotFit, and nothing is written. A list whose count
+// is 0 holds no games, whatever follows its header.
 DumpResult DumpGames(DumpSource& list, DumpSource& moves, DumpOptions options,
                      const std::function<void(std::string_view)>& write);
 

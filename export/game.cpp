@@ -45,9 +45,9 @@ std::string ResultLine(const ExportGame& game, Encoding encoding) {
 std::string UnplayableNote(const ExportGame& game) {
     const ReplayedGame& r = *game.replay;
     char text[160];
+    const std::string_view why = Sentence(r.stop);
     std::snprintf(text, sizeof text, "move %d (code %02X %02X) cannot be played: %.*s; the game is written up to move %d",
-                  r.played + 1, r.stopCode[0], r.stopCode[1], static_cast<int>(Describe(r.why).size()),
-                  Describe(r.why).data(), r.played);
+                  r.played + 1, r.stopCode[0], r.stopCode[1], static_cast<int>(why.size()), why.data(), r.played);
     return text;
 }
 

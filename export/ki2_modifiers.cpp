@@ -22,18 +22,19 @@ unsigned MotionWord(int motion) { return motion > 0 ? WordUp : motion < 0 ? Word
 }  // namespace
 
 unsigned Ki2Words(const Board& before, const PlayedMove& m) {
-    const Side side = m.Mover();
-    if (m.Drop()) return Reachers(before, m.piece, m.to).size ? unsigned{WordDrop} : 0u;
-    const SquareList s = Reachers(before, m.piece, m.to);
+    const Side side = m.side;
+    const int to = m.to.Index(), from = m.from.Index();
+    if (m.Drop()) return Reachers(before, m.piece, to).size ? unsigned{WordDrop} : 0u;
+    const SquareList s = Reachers(before, m.piece, to);
     if (s.size < 2) return 0;
-    const Seen mover = SeenFrom(m.from, m.to, side);
+    const Seen mover = SeenFrom(from, to, side);
     int sameMotion = 0, sameSide = 0;
     bool moverRightmost = true;
     for (const int square : s) {
-        const Seen o = SeenFrom(square, m.to, side);
+        const Seen o = SeenFrom(square, to, side);
         sameMotion += Sign(o.motion) == Sign(mover.motion);
         sameSide += Sign(o.across) == Sign(mover.across);
-        if (square != m.from && o.across < mover.across) moverRightmost = false;
+        if (square != from && o.across < mover.across) moverRightmost = false;
     }
     const unsigned motion = MotionWord(mover.motion);
     if (sameMotion == 1) return motion;

@@ -18,14 +18,14 @@ ModifierWords MakeWords(Encoding e) {
 }
 
 void AppendMove(std::string& out, const PlayedMove& m, unsigned words, const MoveWords& w, const ModifierWords& h) {
-    out += w.mark[m.Mover()].view();
+    out += w.mark[m.side].view();
     const Word& name = w.piece[m.piece & 15];
     if (m.same) {
         out += w.same.view();
         if (name.size == w.same.size) out += w.wideSpace.view();  // one-character names are padded to two
     } else {
-        out += w.file[m.ToFile()].view();
-        out += w.rank[m.ToRank()].view();
+        out += w.file[m.to.File()].view();
+        out += w.rank[m.to.Rank()].view();
     }
     out += name.view();
     for (int bit = 0; bit < 7; ++bit)
@@ -51,8 +51,7 @@ void WriteKi2(const ExportGame& game, Encoding encoding, std::string& out) {
         if (i % kMovesPerLine) out += kBetweenMoves;
         AppendMove(out, m, Ki2Words(board, m), w, h);
         if (i % kMovesPerLine == kMovesPerLine - 1 || i + 1 == r.played) out += '\n';
-        if (m.Drop()) PlayDrop(board, hands, m.Mover(), m.piece, m.to);
-        else PlayMove(board, hands, m.Mover(), m.from, m.to, m.piece, m.promote);
+        PlayOn(board, hands, m);
     }
     if (!game.Whole()) AppendLine(out, "*", UnplayableNote(game));
     out += ResultLine(game, encoding);

@@ -21,7 +21,7 @@ char* PutMoveLine(char* at, int number, const PlayedMove& m, const MoveWords& w)
     if (m.same) {
         at = w.wideSpace.PutAt(w.same.PutAt(at));
     } else {
-        at = w.rank[m.ToRank()].PutAt(w.file[m.ToFile()].PutAt(at));
+        at = w.rank[m.to.Rank()].PutAt(w.file[m.to.File()].PutAt(at));
     }
     at = w.piece[m.piece & 15].PutAt(at);
     if (m.Drop()) {
@@ -31,8 +31,8 @@ char* PutMoveLine(char* at, int number, const PlayedMove& m, const MoveWords& w)
         // and readers of KIF do not all take 不成.
         if (m.promote) at = w.promote.PutAt(at);
         at[0] = '(';
-        at[1] = static_cast<char>('0' + m.FromFile());
-        at[2] = static_cast<char>('0' + m.FromRank());
+        at[1] = static_cast<char>('0' + m.from.File());
+        at[2] = static_cast<char>('0' + m.from.Rank());
         at[3] = ')';
         at += 4;
     }

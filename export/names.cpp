@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "convert/platform.h"
 #include "convert/transcode.h"
 
 namespace kumiban {
@@ -14,9 +15,36 @@ bool UnsafeInName(unsigned char c) {
            c == '<' || c == '>' || c == '|';
 }
 
+// The length of the character at text[at] in the platform's encoding of paths: on Windows (the ANSI
+// code page, Shift-JIS) a lead byte and the byte behind it, whatever that is ("\", "{" and "|" are trail
+// bytes too); on POSIX (UTF-8, whose bytes beyond ASCII are all 0x80 or more) one byte.
+std::size_t CharacterAt(std::string_view text, std::size_t at) {
 #ifdef _WIN32
-bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && at + 1 < text.size()) return 2;
+#else
+    (void)text, (void)at;
 #endif
+    return 1;
+}
+
+// A one-byte character as a file name may hold it: "_" for the unsafe ones, and on Windows for a byte
+// that is neither ASCII nor a half-width kana (half a character, or none).
+char SafeByte(unsigned char c) {
+#ifdef _WIN32
+    if (c >= 0x80 && !(c >= 0xA1 && c <= 0xDF)) return '_';
+#endif
+    return UnsafeInName(c) ? '_' : static_cast<char>(c);
+}
+
+// Text in the platform's encoding of paths as it goes into a file name.
+void AppendSafe(std::string& name, std::string_view text) {
+    for (std::size_t at = 0, n; at < text.size(); at += n) {
+        n = CharacterAt(text, at);
+        if (n == 1) name += SafeByte(static_cast<unsigned char>(text[at]));
+        else name += text.substr(at, n);
+    }
+}
 
 }  // namespace
 
@@ -31,30 +59,28 @@ std::optional<NamePattern> NamePattern::Parse(std::string_view text, std::string
         error = "the name pattern is empty";
         return std::nullopt;
     }
-    for (std::size_t at = 0; at < text.size();) {
-        if (text[at] == '/' || text[at] == '\\' || text[at] == '\0') {
+    for (std::size_t at = 0, n; at < text.size(); at += n) {
+        n = CharacterAt(text, at);
+        const char c = text[at];
+        if (n == 1 && (c == '/' || c == '\\' || c == '\0')) {
             error = "the name pattern holds a folder separator; names are made inside OUTDIR";
             return std::nullopt;
         }
-        if (text[at] == '{' || text[at] == '}') {
-            bool known = false;
-            for (const auto& f : kFields) {
-                if (!text.substr(at).starts_with(f.name)) continue;
-                p.parts_.push_back({f.field, {}});
-                p.numbered_ |= f.field == Field::Number;
-                at += f.name.size();
-                known = true;
-                break;
-            }
-            if (!known) {
-                error = "the name pattern holds an unknown field at '" + std::string(text.substr(at)) +
+        if (n == 1 && (c == '{' || c == '}')) {
+            const auto f = std::find_if(std::begin(kFields), std::end(kFields),
+                                        [&](const auto& f) { return text.substr(at).starts_with(f.name); });
+            if (f == std::end(kFields)) {
+                error = "the name pattern holds an unknown field at '" + DisplayPath(text.substr(at)) +
                         "'; the fields are {n}, {first}, {second} and {date}";
                 return std::nullopt;
             }
+            p.parts_.push_back({f->field, {}});
+            p.numbered_ |= f->field == Field::Number;
+            n = f->name.size();
             continue;
         }
         if (p.parts_.empty() || p.parts_.back().field != Field::Text) p.parts_.push_back({Field::Text, {}});
-        p.parts_.back().text += text[at++];
+        AppendSafe(p.parts_.back().text, text.substr(at, n));
     }
     return p;
 }
@@ -90,18 +116,9 @@ std::string GameNumberText(std::int64_t number, std::int64_t count) {
 std::string NameForPath(std::string_view sjis) {
     std::string name;
 #ifdef _WIN32
-    // The Shift-JIS bytes themselves; a trail byte may be a '\' and is kept with its lead byte.
-    for (std::size_t at = 0; at < sjis.size(); ++at) {
-        const unsigned char c = static_cast<unsigned char>(sjis[at]);
-        if (IsSjisLead(c) && at + 1 < sjis.size()) {
-            name += sjis.substr(at++, 2);
-        } else {
-            name += UnsafeInName(c) || (c >= 0x80 && !(c >= 0xA1 && c <= 0xDF)) ? '_' : static_cast<char>(c);
-        }
-    }
+    AppendSafe(name, sjis);  // the Shift-JIS bytes themselves
 #else
-    // UTF-8: every byte of a character beyond ASCII is 0x80 or more, so ASCII is safe to test byte by byte.
-    for (char c : ShiftJisAsUtf8(sjis)) name += UnsafeInName(static_cast<unsigned char>(c)) ? '_' : c;
+    AppendSafe(name, ShiftJisAsUtf8(sjis));
 #endif
     return name;
 }

@@ -16,15 +16,17 @@ inline constexpr std::string_view kDefaultNamePattern = "{n}";
 
 class NamePattern {
 public:
-    // A pattern of literal text and fields; an unknown field, a lone brace, a folder separator or an
-    // empty pattern gives nothing and the reason in words.
+    // A pattern of literal text and fields, in the platform's encoding of paths; an unknown field, a lone
+    // brace, a folder separator or an empty pattern gives nothing and the reason in words (the pattern
+    // shown as paths are).
     static std::optional<NamePattern> Parse(std::string_view text, std::string& error);
 
     // Whether every game gets a name of its own (the pattern holds {n}).
     bool Numbered() const { return numbered_; }
 
     // The name of game `number` (1 for the first) of `count` games, without extension. Characters that
-    // names of files cannot hold are replaced by "_", and so is a leading ".".
+    // names of files cannot hold (\ / : * ? " < > | and control characters) become "_", in the pattern's
+    // own text as in the fields, and so does a leading ".".
     std::string NameOf(std::int64_t number, std::int64_t count, const GameEntry& entry) const;
 
 private:

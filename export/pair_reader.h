@@ -1,7 +1,7 @@
 #pragma once
 // A game list file and its move file read back game by game, both under a shared lock: the sizes are
-// checked against the count first, then entries and blocks are read in order, a few games at a time,
-// so that memory stays the same whatever the count.
+// checked against the count first (a count of 0 is no games, whatever follows), then entries and blocks
+// are read in order, a few games at a time, so that memory stays the same whatever the count.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/rules.h"
 #include "convert/transcode.h"
 
 namespace kumiban {
@@ -55,24 +56,19 @@ Word MakeWord(std::string_view utf8, Encoding e) {
 }
 
 MoveWords MakeMoveWords(Encoding e) {
-    static constexpr std::string_view kFiles[10] = {"", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
-    static constexpr std::string_view kRanks[10] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    // 13 is no piece; the writers never meet it.
-    static constexpr std::string_view kPieces[16] = {"玉", "歩", "香", "桂", "銀", "金", "角", "飛",
-                                                     "玉", "と", "成香", "成桂", "成銀", "", "馬", "龍"};
     MoveWords w;
     for (int i = 0; i < 10; ++i) {
-        w.file[i] = MakeWord(kFiles[i], e);
-        w.rank[i] = MakeWord(kRanks[i], e);
+        w.file[i] = MakeWord(FileName(i), e);
+        w.rank[i] = MakeWord(RankName(i), e);
     }
-    for (int i = 0; i < 16; ++i) w.piece[i] = MakeWord(kPieces[i], e);
+    for (Cell code = 0; code < 16; ++code) w.piece[code] = MakeWord(PieceName(code), e);
     w.same = MakeWord("同", e);
     w.wideSpace = MakeWord("　", e);
     w.drop = MakeWord("打", e);
     w.promote = MakeWord("成", e);
     w.noPromote = MakeWord("不成", e);
-    w.mark[0] = MakeWord("▲", e);
-    w.mark[1] = MakeWord("△", e);
+    w.mark[First] = MakeWord(SideMark(First), e);
+    w.mark[Second] = MakeWord(SideMark(Second), e);
     return w;
 }
 

@@ -26,8 +26,8 @@ struct Word {
     }
 };
 
-// The words moves are written with: squares as the records write them (full-width file digit, rank
-// numeral), pieces by code without side (と 成香 成桂 成銀 馬 龍 for the promoted ones).
+// The words moves are written with, in the encoding: the names of files, ranks and pieces (by code
+// without side) and the marks of board/rules.h, and the notation's own words.
 struct MoveWords {
     Word file[10], rank[10], piece[16];
     Word same, wideSpace, drop, promote, noPromote, mark[2];

@@ -1,31 +1,34 @@
 #include "export/usi_writer.h"
 
+#include "board/rules.h"
+
 namespace kumiban {
 namespace {
 
-constexpr char kUsiDrop[8] = {'?', 'P', 'L', 'N', 'S', 'G', 'B', 'R'};
-
-void AppendSquare(std::string& out, int file, int rank) {
-    out += static_cast<char>('0' + file);
-    out += static_cast<char>('a' + rank - 1);
+void AppendSquare(std::string& out, Square square) {
+    out += UsiFile(square.File());
+    out += UsiRank(square.Rank());
 }
 
 }  // namespace
+
+void AppendUsiMove(std::string& out, const PlayedMove& m) {
+    if (m.Drop()) {
+        out += UsiPieceLetter(KindOf(m.piece));
+        out += '*';
+    } else {
+        AppendSquare(out, m.from);
+    }
+    AppendSquare(out, m.to);
+    if (m.promote) out += '+';
+}
 
 void WriteUsi(const ExportGame& game, std::string& out) {
     const ReplayedGame& r = *game.replay;
     out += r.played ? "position startpos moves" : "position startpos";
     for (int i = 0; i < r.played; ++i) {
-        const PlayedMove& m = r.moves[i];
         out += ' ';
-        if (m.Drop()) {
-            out += kUsiDrop[KindOf(m.piece)];
-            out += '*';
-        } else {
-            AppendSquare(out, m.FromFile(), m.FromRank());
-        }
-        AppendSquare(out, m.ToFile(), m.ToRank());
-        if (m.promote) out += '+';
+        AppendUsiMove(out, r.moves[i]);
     }
     out += '\n';
 }

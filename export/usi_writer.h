@@ -9,4 +9,7 @@ namespace kumiban {
 
 void WriteUsi(const ExportGame& game, std::string& out);
 
+// One move in USI: 7g7f, P*5e, 2c2b+.
+void AppendUsiMove(std::string& out, const PlayedMove& m);
+
 }  // namespace kumiban

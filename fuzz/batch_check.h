@@ -85,13 +85,13 @@ inline std::string CheckBatch(std::string_view bytes) {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ListedBefore(names[a], names[b]); });
 
-    struct Expected : LenientReader::Games {
+    struct Expected final : GameSink {
         GameState& state;
         std::string list = std::string(kListHeaderSize, '\0'), moves;
         uint32_t count = 0;
         explicit Expected(GameState& s) : state(s) {}
-        void Take(GameReport&, bool write) override {
-            if (write) Add();
+        void Take(const GameEnd& game) override {
+            if (game.write) Add();
         }
         void Add() {
             const GameEntryBytes entry = MakeGameEntry(state.header);
@@ -112,7 +112,7 @@ inline std::string CheckBatch(std::string_view bytes) {
         if (outcome.status != RunStatus::Converted) return "the " + what + " ends in " + outcome.message;
         for (std::size_t i : order) {
             if (lenient) {
-                LenientReader reader(expectedState, expected);
+                LenientReader reader(expectedState, {.games = &expected});
                 reader.Feed(files[i]);
                 reader.Finish();
             } else if (ReadKi2Bytes(files[i], expectedState) != ReaderState::BeforeFirst) {

@@ -12,6 +12,8 @@
 
 #include "board/sjis.h"
 #include "convert/ki2_reader.h"
+#include "convert/move_lines.h"
+#include "convert/run_report.h"
 
 namespace kumiban::fuzz {
 
@@ -70,10 +72,19 @@ inline bool WithCrLf(std::string_view bytes, std::string& out) {
 
 // The reader with a report: the state it leaves must be the one without.
 inline std::string ReadWithReport(std::string_view bytes, GameState& state) {
-    GameReport report;
-    Ki2Reader reader(state, nullptr, &report);
+    RunReport run;
+    ReportNotes notes(run, ReportFiles::Every);
+    notes.StartFile("");
+    struct Games final : GameSink {
+        ReportNotes& notes;
+        explicit Games(ReportNotes& n) : notes(n) {}
+        void Take(const GameEnd& game) override { notes.EndGame(game, 1); }
+    } games(notes);
+    Ki2Reader reader(state, {.games = &games, .notes = &notes});
     reader.Feed(bytes);
     reader.Finish();
+    notes.EndFile();
+    const GameReport report = run.files[0].games.empty() ? GameReport{} : run.files[0].games[0];
     int lost = 0;
     for (const LostMoves& l : report.lost) lost += l.moves;
     if (report.moves < 0 || report.moves > kMaxMoves) return "the report counts " + std::to_string(report.moves) + " moves";
@@ -96,7 +107,8 @@ inline std::string CheckKi2File(std::string_view bytes) {
         if (!SameState(*whole, *reported)) return "a reading with a report leaves another state";
         for (const char* holder : {whole->header.firstName, whole->header.secondName})
             if (std::memchr(holder, '\0', 13) == nullptr) return "a name holder has no NUL within 13 bytes";
-        if (whole->header.result < 0 || whole->header.result > 2) return "result " + std::to_string(whole->header.result);
+        if (const int result = static_cast<int>(whole->header.result); result < 0 || result > 2)
+            return "result " + std::to_string(result);
     }
     std::string crlf;
     if (WithCrLf(bytes, crlf)) {

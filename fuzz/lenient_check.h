@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/lenient_reader.h"
+#include "convert/run_report.h"
 #include "fuzz/ki2_file_check.h"
 
 namespace kumiban::fuzz {
@@ -49,13 +50,16 @@ struct LenientReading {
 
 // Reads bytes into state, in chunks of 1, 2, .. 300 bytes when chunked, else whole.
 inline LenientReading ReadLenient(std::string_view bytes, GameState& state, bool chunked) {
-    struct Games : LenientReader::Games {
+    struct Games final : GameSink {
         GameState& state;
         LenientReading& reading;
+        ReportNotes& notes;
         const LenientReader* reader = nullptr;
-        Games(GameState& s, LenientReading& r) : state(s), reading(r) {}
-        void Take(GameReport& report, bool write) override {
-            reading.games.push_back({state.header, state.moveBlock, write, report});
+        Games(GameState& s, LenientReading& r, ReportNotes& n) : state(s), reading(r), notes(n) {}
+        void Take(const GameEnd& game) override {
+            notes.EndGame(game, game.write);
+            const GameReport& report = notes.File().games.back();
+            reading.games.push_back({state.header, state.moveBlock, game.write, report});
             if (reading.fault.empty()) reading.fault = BoardFault(reader->Game());
             for (const MoveNote& note : report.moveNotes)
                 if (reading.fault.empty() && (note.ply < 1 || note.ply > kMaxMoves))
@@ -63,13 +67,17 @@ inline LenientReading ReadLenient(std::string_view bytes, GameState& state, bool
             for (const char* holder : {state.header.firstName, state.header.secondName})
                 if (reading.fault.empty() && std::memchr(holder, '\0', 13) == nullptr)
                     reading.fault = "a name holder has no NUL within 13 bytes";
-            if (reading.fault.empty() && (state.header.result < 0 || state.header.result > 2))
-                reading.fault = "result " + std::to_string(state.header.result);
+            const int result = static_cast<int>(state.header.result);
+            if (reading.fault.empty() && (result < 0 || result > 2))
+                reading.fault = "result " + std::to_string(result);
         }
     };
     LenientReading reading;
-    Games games(state, reading);
-    LenientReader reader(state, games);
+    RunReport run;
+    ReportNotes notes(run, ReportFiles::Every);
+    notes.StartFile("");
+    Games games(state, reading, notes);
+    LenientReader reader(state, {.games = &games, .notes = &notes});
     games.reader = &reader;
     if (!chunked) {
         reader.Feed(bytes);

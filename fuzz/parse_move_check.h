@@ -46,7 +46,7 @@ inline std::vector<SamplePosition> CollectPositions(const std::filesystem::path&
         std::ifstream in(file, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         GameState state;
-        Ki2Reader reader(state, &collect);
+        Ki2Reader reader(state, {.watcher = &collect});
         reader.Feed(bytes);
         reader.Finish();
     }
@@ -101,7 +101,7 @@ inline std::string CheckOutcome(const SamplePosition& before, const Board& board
         case MoveEnd::ExplicitDrop:
         case MoveEnd::FallbackDrop:
             if (!onBoard || m.fromFile != 0) return "a drop that is not recorded as one";
-            if (out.Has(MoveOutcome::HeldNone) != (before.hands[HandIndex(side, m.fromRank)] <= 0))
+            if (out.doubts.Has(MoveDoubt::DropNotHeld) != (before.hands[HandIndex(side, m.fromRank)] <= 0))
                 return "a drop that says wrongly whether the piece was held";
             break;
         case MoveEnd::Unresolved:
@@ -110,15 +110,15 @@ inline std::string CheckOutcome(const SamplePosition& before, const Board& board
                 return "an unresolved move that changed something";
             break;
     }
-    if (out.Has(MoveOutcome::MendedSource) &&
+    if (out.doubts.Has(MoveDoubt::MendedSource) &&
         (out.end != MoveEnd::Completed ||
          LeavesKingAttacked(before.board, side, SquareIndex(m.fromFile, m.fromRank), to, board[to])))
         return "the legality mend chose a move that leaves the king attacked";
-    if (out.Has(MoveOutcome::MendedToDrop) &&
+    if (out.doubts.Has(MoveDoubt::MendedToDrop) &&
         (out.end != MoveEnd::FallbackDrop || before.board[to] != Empty ||
          before.hands[HandIndex(side, m.fromRank)] < 1))
         return "the legality mend made a drop that cannot be one";
-    if (out.Has(MoveOutcome::DragonSecondSearch) && (out.end != MoveEnd::Completed || (board[to] & 15) != Dragon))
+    if (out.doubts.Has(MoveDoubt::DragonSecondSearch) && (out.end != MoveEnd::Completed || (board[to] & 15) != Dragon))
         return "a dragon's second search that moved no dragon";
     return {};
 }

@@ -3,20 +3,17 @@
 # The commands, each command's options, what follows an option that takes a value (a list of words,
 # @file for a path, @none for a value typed by hand) and the kinds of a command's paths in order
 # (@file or @dir).
-_kumiban_cli_commands="convert dump"
-declare -gA _kumiban_cli_options=([convert]="--default-date" [dump]="--usi")
-declare -gA _kumiban_cli_values=([--default-date]=@none)
-declare -gA _kumiban_cli_paths=([convert]="@file @file" [dump]="@file")
-
-# BEGIN pending options: convert --report, --quiet and --lenient, dump --check, and export, which
-# are landing now; check them against `kumiban-cli --help` when the commands land.
-_kumiban_cli_commands+=" export"
-_kumiban_cli_options[convert]+=" --report --quiet --lenient"
-_kumiban_cli_options[dump]+=" --check"
-_kumiban_cli_options[export]="--to --encoding --name --force"
-_kumiban_cli_values+=([--report]="@file -" [--to]="kif ki2 csa usi" [--encoding]="sjis utf8" [--name]=@none)
-_kumiban_cli_paths[export]="@file @dir"
-# END pending options
+_kumiban_cli_commands="convert dump export"
+declare -gA _kumiban_cli_options=(
+    [convert]="--default-date --lenient --report --quiet"
+    [dump]="--usi --check"
+    [export]="--to --encoding --name --force"
+)
+declare -gA _kumiban_cli_values=(
+    [--default-date]=@none [--report]="@file -"
+    [--to]="kif ki2 csa usi" [--encoding]="sjis utf8" [--name]=@none
+)
+declare -gA _kumiban_cli_paths=([convert]="@file @file" [dump]="@file" [export]="@file @dir")
 
 _kumiban_cli_complete_paths() {  # KIND WORD: files (and folders on the way) or folders
     compopt -o filenames 2>/dev/null

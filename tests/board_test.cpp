@@ -1,6 +1,13 @@
-// The position, piece codes and hands, and the ways ParseMove ends a move.
+// The position, piece codes and hands, squares, the rules and names of board/rules.h, and the ways
+// ParseMove ends a move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "board/attacks.h"
+#include "board/rules.h"
+#include "board/square.h"
 #include "tests/move_fixture.h"
 
 namespace kumiban {
@@ -27,6 +34,98 @@ TEST(Position, ResetGivesTheInitialPositionAndClearsEverythingElse) {
         EXPECT_EQ(board[cell], want) << "cell " << cell;
     }
     for (int32_t h : hands) EXPECT_EQ(h, 0);
+}
+
+// A square's board index, its square number in move codes and its file and rank name the same square:
+// numbers run file first (1 is １一, 9 is ９一, 10 is １二, 81 is ９九); what names no square gives none.
+TEST(Square, IndexNumberFileAndRank) {
+    for (int file = 1; file <= 9; ++file)
+        for (int rank = 1; rank <= 9; ++rank) {
+            const Square s = Square::At(file, rank);
+            SCOPED_TRACE(std::to_string(file) + std::to_string(rank));
+            EXPECT_EQ(s.Index(), SquareIndex(file, rank));
+            EXPECT_EQ(Square::FromIndex(s.Index()), s);
+            EXPECT_EQ(Square::FromNumber(s.Number()), s);
+            EXPECT_EQ(s.File(), file);
+            EXPECT_EQ(s.Rank(), rank);
+            EXPECT_TRUE(s.OnBoard());
+        }
+    const struct {
+        int number, file, rank;
+    } examples[] = {{1, 1, 1}, {9, 9, 1}, {10, 1, 2}, {52, 7, 6}, {81, 9, 9}};
+    for (const auto& e : examples) EXPECT_EQ(Square::FromNumber(e.number), Square::At(e.file, e.rank)) << e.number;
+    for (int number : {-1, 0, 82, 127}) EXPECT_FALSE(Square::FromNumber(number).OnBoard()) << number;
+    for (int index : {-1, 0, 5, 10, 20, 90, 100, 101}) EXPECT_FALSE(Square::FromIndex(index).OnBoard()) << index;
+    EXPECT_EQ(Square(), Square::FromNumber(0));
+}
+
+// Pawn to rook promote, unpromoted, for either side; gold, king, promoted pieces and codes that name no
+// piece do not. The far camp is ranks 1..3 for the first player, 7..9 for the second.
+TEST(Rules, WhatPromotesAndWhere) {
+    const std::vector<Cell> promoting = {1, 2, 3, 4, 6, 7, 17, 18, 19, 20, 22, 23};
+    for (Cell code = 0; code <= 32; ++code)
+        EXPECT_EQ(CanPromote(code), std::count(promoting.begin(), promoting.end(), code) == 1) << "code " << code;
+    for (int rank = 1; rank <= 9; ++rank) {
+        EXPECT_EQ(InFarCamp(First, rank), rank <= 3) << rank;
+        EXPECT_EQ(InFarCamp(Second, rank), rank >= 7) << rank;
+    }
+    EXPECT_TRUE(TouchesFarCamp(First, 4, 3));   // entering
+    EXPECT_TRUE(TouchesFarCamp(First, 2, 5));   // leaving
+    EXPECT_FALSE(TouchesFarCamp(First, 4, 7));
+    EXPECT_TRUE(TouchesFarCamp(Second, 6, 7));
+    EXPECT_FALSE(TouchesFarCamp(Second, 3, 1));
+}
+
+TEST(Rules, PiecesThatCouldNeverMoveAgain) {
+    const struct {
+        Cell code;
+        Side side;
+        int rank;
+        bool never;
+    } cases[] = {
+        {Pawn, First, 1, true},         {Pawn, First, 2, false},          {Lance, First, 1, true},
+        {Knight, First, 2, true},       {Knight, First, 3, false},        {Silver, First, 1, false},
+        {Tokin, First, 1, false},       {PromotedKnight, First, 1, false}, {Pawn + 16, Second, 9, true},
+        {Lance + 16, Second, 8, false}, {Knight + 16, Second, 8, true},   {Knight + 16, Second, 7, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NeverMovesFrom(c.code, c.side, c.rank), c.never) << c.code << " on " << c.rank;
+}
+
+// The names records give pieces (by code, side ignored), squares and sides, and the letters of USI.
+TEST(Rules, NamesOfPiecesSquaresAndSides) {
+    const char* names[16] = {"", "歩", "香", "桂", "銀", "金", "角", "飛", "玉", "と", "成香", "成桂", "成銀", "成金", "馬", "龍"};
+    for (Cell code = 0; code < 16; ++code) {
+        EXPECT_EQ(PieceName(code), names[code]) << code;
+        EXPECT_EQ(PieceName(code + SecondFlag), names[code]) << code;
+    }
+    std::string squares, usi;
+    for (int n : {1, 5, 9}) squares += std::string(FileName(n)) + std::string(RankName(n));
+    EXPECT_EQ(squares, "１一５五９九");
+    for (int n : {1, 5, 9}) usi += std::string{UsiFile(n), UsiRank(n)};
+    EXPECT_EQ(usi, "1a5e9i");
+    std::string letters;
+    for (Cell kind = Pawn; kind <= Rook; ++kind) letters += UsiPieceLetter(kind);
+    EXPECT_EQ(letters, "PLNSGBR");
+    EXPECT_EQ(std::string(SideMark(First)) + std::string(SideMark(Second)), "▲△");
+}
+
+// Reaches looks at one line where Reachers looks at all: on boards of random pieces (codes that name no
+// piece among them) they agree for every piece, source and destination.
+TEST(Attacks, ReachesAgreesWithReachers) {
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 300; ++round) {
+        Board board{};
+        for (int square = 11; square <= 99; ++square)
+            if (square % 10 && random() % 100 < 10u + round % 60) board[square] = static_cast<Cell>(random() % 33);
+        for (int from = 11; from <= 99; ++from)
+            for (int to = 11; to <= 99; ++to) {
+                if (from % 10 == 0 || to % 10 == 0 || from == to) continue;
+                const Cell code = board[from];
+                ASSERT_EQ(Reaches(board, code, from, to), code != Empty && Reachers(board, code, to).Contains(from))
+                    << "code " << code << " from " << from << " to " << to << ", round " << round;
+            }
+    }
 }
 
 // Every piece name, with and without 成, as an explicit drop: the code lands on the destination and the
@@ -140,18 +239,18 @@ TEST(ParseMove, OutcomeSaysHowTheMoveEnded) {
         int32_t kind;
         int held;  // the mover's counter of that kind before the move
         MoveEnd end;
-        unsigned notes;
+        MoveDoubts doubts;
     } cases[] = {
-        {"５五角打", 0, 6, 1, MoveEnd::ExplicitDrop, 0},
-        {"５五角打", 1, 6, 0, MoveEnd::ExplicitDrop, MoveOutcome::HeldNone},
-        {"５五角", 0, 6, 2, MoveEnd::FallbackDrop, 0},
-        {"５五角", 1, 6, -1, MoveEnd::FallbackDrop, MoveOutcome::HeldNone},
-        {"５五と", 0, 1, 0, MoveEnd::FallbackDrop, MoveOutcome::HeldNone},
-        {"５五銀", 0, 4, 1, MoveEnd::Completed, 0},  // the silver on 4六 (6四 for the second player)
-        {"５五銀", 1, 4, 0, MoveEnd::Completed, 0},
-        {"５五馬", 0, 6, 0, MoveEnd::Unresolved, 0},
-        {"５五玉", 1, 0, 0, MoveEnd::Unresolved, 0},
-        {"同　歩", 0, 1, 0, MoveEnd::Unresolved, 0},  // no previous destination
+        {"５五角打", 0, 6, 1, MoveEnd::ExplicitDrop, {}},
+        {"５五角打", 1, 6, 0, MoveEnd::ExplicitDrop, MoveDoubt::DropNotHeld},
+        {"５五角", 0, 6, 2, MoveEnd::FallbackDrop, {}},
+        {"５五角", 1, 6, -1, MoveEnd::FallbackDrop, MoveDoubt::DropNotHeld},
+        {"５五と", 0, 1, 0, MoveEnd::FallbackDrop, MoveDoubt::DropNotHeld},
+        {"５五銀", 0, 4, 1, MoveEnd::Completed, {}},  // the silver on 4六 (6四 for the second player)
+        {"５五銀", 1, 4, 0, MoveEnd::Completed, {}},
+        {"５五馬", 0, 6, 0, MoveEnd::Unresolved, {}},
+        {"５五玉", 1, 0, 0, MoveEnd::Unresolved, {}},
+        {"同　歩", 0, 1, 0, MoveEnd::Unresolved, {}},  // no previous destination
     };
     for (const Case& c : cases) {
         Position p;
@@ -161,7 +260,7 @@ TEST(ParseMove, OutcomeSaysHowTheMoveEnded) {
         const MoveOutcome out = p.Play(c.move, c.side);
         SCOPED_TRACE(std::string(c.move) + " side " + std::to_string(c.side));
         EXPECT_EQ(out.end, c.end);
-        EXPECT_EQ(out.notes, c.notes);
+        EXPECT_EQ(out.doubts, c.doubts);
         const End seen = c.end == MoveEnd::Completed ? End::Completed
                          : c.end == MoveEnd::Unresolved ? End::Unresolved : End::Dropped;
         EXPECT_EQ(test::EndOf(p.result), seen);

@@ -111,6 +111,8 @@ TEST(ExportUnplayable, WrittenUpToTheMoveBefore) {
         {"a square number outside 1..81", {Sq(5, 5), 90}, "a square number outside 1..81"},
         {"a drop of a piece not in hand", {Sq(5, 5), DropOf(Bishop)}, "a drop of a piece the side does not hold"},
         {"a drop kind outside 1..7", {Sq(5, 5), DropOf(0)}, "no piece can be dropped so"},
+        // Named before the bishop the side does not hold.
+        {"a drop marked promoting", {128 + Sq(5, 5), DropOf(Bishop)}, "no piece can be dropped so"},
         {"a source without the side's piece", {Sq(5, 5), Sq(5, 5)}, "the source square holds no piece of the side to move"},
         {"a source with the other side's piece", {Sq(3, 5), Sq(3, 4)}, "the source square holds no piece of the side to move"},
         {"onto the side's own piece", {Sq(5, 9), Sq(6, 9)}, "a move onto the side's own piece"},
@@ -170,6 +172,9 @@ TEST(ExportUnplayable, MovementAndKing) {
          {p76, p34, {128 + Sq(2, 2), Sq(8, 8)}, {Sq(2, 2), Sq(3, 1)}, {Sq(4, 8), Sq(3, 9)}, {Sq(9, 5), DropOf(Bishop)},
           {Sq(5, 5), DropOf(Bishop)}},
          "move 7 (code 29 86) cannot be played: it leaves the side's own king attacked", "7g7f 3c3d 8h2b+ 3a2b 3i4h B*9e"},
+        // Against the rules, but a move that can be played and written as stored: so are a pawn left on the
+        // last rank and a second pawn on a file.
+        {"a promotion far from the far camp", {{128 + Sq(7, 6), Sq(7, 7)}}, "", "7g7f+"},
         // ▲７六歩 △３四歩 ▲７八金 △６六角 ▲７七金: legal, nothing of the mover's is attacked.
         {"a gold stepping up", {p76, p34, {Sq(7, 8), Sq(6, 9)}, {Sq(6, 6), Sq(2, 2)}, {Sq(7, 7), Sq(7, 8)}},
          "", "7g7f 3c3d 6i7h 2b6f 7h7g"},
@@ -251,6 +256,45 @@ TEST(ExportFiles, StandardOutputAndEmptyLists) {
     EXPECT_EQ(test::ReadFile(out / "none.usi"), "");
 }
 
+// A list whose count is 0 holds no games whatever follows its header (a run killed between its swaps
+// leaves the new list, still counting 0, beside the old move file): the dump and the export read no
+// games and succeed.
+TEST(ExportFiles, AListOfCountZeroIsNoGamesWhateverFollows) {
+    const struct {
+        const char* what;
+        std::size_t entries;  // bytes of the list behind its header
+        std::size_t moves;    // bytes of the move file
+    } cases[] = {
+        {"the header alone", 0, 0},
+        {"entries of another run behind it, and their move file", 3 * 40, 3 * 512},
+        {"entries and no move blocks", 2 * 40, 0},
+        {"a cut entry and a cut move block", 17, 100},
+        {"more move blocks than entries", 40, 5 * 512},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir, out;
+        const std::string list = dir / "zero.mix";
+        test::WriteFile(list, std::string(40, '\0') + std::string(c.entries, '\x82'));
+        test::WriteFile(dir / "zero.mKF", std::string(c.moves, '\x15'));
+        const std::vector<std::vector<std::string>> commands = {
+            {"dump", list},
+            {"dump", "--check", list},
+            {"dump", "--usi", list},
+            {"export", "--to", "kif", list, "-"},
+            {"export", "--to", "kif", list, out.path().string()},
+            {"export", "--to", "usi", list, out.path().string()},
+        };
+        for (const std::vector<std::string>& args : commands) {
+            const CliRun run = RunCli(args);
+            EXPECT_EQ(run.status, 0) << c.what << ": " << args[0] << " " << args[1] << ": " << run.err;
+            EXPECT_EQ(run.out, "") << c.what;
+            EXPECT_EQ(run.err, "") << c.what;
+        }
+        EXPECT_EQ(Names(out.path()), std::vector<std::string>{"zero.usi"}) << c.what;
+        EXPECT_EQ(test::ReadFile(out / "zero.usi"), "") << c.what;
+    }
+}
+
 TEST(ExportUsage, ErrorsWriteNothing) {
     test::TempDir dir;
     const std::string list = WritePair(dir, {{}});
@@ -280,7 +324,7 @@ TEST(ExportUsage, ErrorsWriteNothing) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err, "kumiban-cli: " + c.message + "\nTry 'kumiban-cli --help' for more information.\n");
+        EXPECT_EQ(run.err, "kumiban-cli: " + c.message + "\nTry 'kumiban-cli export --help' for more information.\n");
     }
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"hand.mKF", "hand.mix"}));
 }

@@ -151,7 +151,7 @@ inline std::string WritePair(const test::TempDir& dir, const std::vector<HandGam
         h.year = 2024;
         h.month = 5;
         h.day = 6;
-        h.result = g.result;
+        h.result = static_cast<GameResult>(g.result);
         const GameEntryBytes entry = MakeGameEntry(h);
         list.append(entry.begin(), entry.end());
         MoveBlock block{};

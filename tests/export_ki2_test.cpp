@@ -126,7 +126,7 @@ TEST(Ki2Words, OfficialNotationReadBackByTheConverter) {
                 const bool drop = choice.file == 0;
                 const int from = drop ? 0 : turn(choice.file, choice.rank);
                 const std::int32_t piece = drop ? choice.rank + side * G : board[from];
-                const PlayedMove m{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), piece, false, false,
+                const PlayedMove m{Square::FromIndex(from), Square::FromIndex(to), piece, Side(side), false, false,
                                    false};
                 const std::string where = std::string(c.what) + (side ? ", second player" : ", first player") +
                                           ", from " + std::to_string(from);
@@ -404,7 +404,7 @@ Pair MakePair(const std::vector<std::vector<MoveCode>>& games, std::mt19937& ran
         header.year = 1900 + static_cast<int>(random() % 130);
         header.month = 1 + static_cast<int>(random() % 12);
         header.day = 1 + static_cast<int>(random() % 28);
-        header.result = static_cast<int>(random() % 3);
+        header.result = static_cast<GameResult>(random() % 3);
         // A run stores the first 256 moves; a game without moves leaves the block as the game before left it.
         const std::size_t stored = std::min<std::size_t>(codes.size(), kMaxMoves);
         for (std::size_t i = 0; i < stored; ++i) {
@@ -425,7 +425,7 @@ void ExpectRoundTrip(const Pair& pair, const test::TempDir& dir) {
     for (std::int32_t n = 0; n < count; ++n) {
         ReplayedGame replay;
         ReplayGame(test::BlockOf(pair.moves, n), replay);
-        ASSERT_EQ(replay.played, replay.stored) << "game " << n + 1 << ": " << Describe(replay.why);
+        ASSERT_EQ(replay.played, replay.stored) << "game " << n + 1 << ": " << Sentence(replay.stop);
         ExportGame game;
         game.number = n + 1;
         game.entry = test::EntryOf(pair.list, n);
@@ -483,8 +483,7 @@ TEST(Ki2RoundTrip, GeneratedGames) {
         for (int i = 0; i < replay.played; ++i) {
             const PlayedMove& m = replay.moves[i];
             for (int bit = 0; bit < 7; ++bit) words[bit] += Ki2Words(board, m) >> bit & 1;
-            if (m.from) board[m.from] = Empty;
-            board[m.to] = m.promote ? PromotedOf(m.piece) : m.piece;
+            PlayOn(board, hands, m);
         }
     }
     for (int bit = 0; bit < 7; ++bit) EXPECT_GT(words[bit], 20) << "fixture: moves written with word " << bit;

@@ -55,6 +55,40 @@ TEST(ExportNames, PatternsAndTheirFields) {
         EXPECT_FALSE(NamePattern::Parse(bad, error)) << bad;
 }
 
+// The pattern's own text follows the rules of the fields: what a file name cannot hold on either system,
+// and control characters, become "_", one for one; a character whose trail byte is "\\", "{" or "|" in
+// Shift-JIS is a character, not a separator, a field or a bar.
+TEST(ExportNames, PatternTextFollowsTheRulesOfTheFields) {
+    const GameEntry entry{test::Sjis("羽生"), test::Sjis("森内"), 2007, 3, 9, 1};
+    struct Case {
+        const char* pattern;  // UTF-8
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a:b*c?<|>\"{n}", "a_b_c_____000012"},
+        {"tab\there", "tab_here"},
+        {"\x1B[31m{first}", "_[31m羽生"},
+        {"cr\rlf\n{n}", "cr_lf_000012"},
+        {"del\x7F\x01", "del__"},
+        {"{n} 棋譜 (対局)", "000012 棋譜 (対局)"},
+        {"ソ表{n}", "ソ表000012"},   // 0x83 0x5C, 0x95 0x5C
+        {"＋{n}－", "＋000012－"},  // 0x81 0x7B, 0x81 0x7C
+        {".hidden{n}", "_hidden000012"},
+        {"{date}.", "2007-03-09."},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto pattern = NamePattern::Parse(InPath(c.pattern), error);
+        ASSERT_TRUE(pattern) << c.pattern << ": " << error;
+        EXPECT_EQ(pattern->NameOf(12, 28, entry), InPath(c.name)) << c.pattern;
+    }
+    std::string error;
+    EXPECT_FALSE(NamePattern::Parse("{n}{x\x1B}", error));
+    EXPECT_EQ(error, "the name pattern holds an unknown field at '{x\\x1B}'; the fields are {n}, {first}, {second} "
+                     "and {date}")
+        << "the pattern is shown as paths are";
+}
+
 TEST(ExportNames, UnsafeCharactersReplacedOneForOne) {
     EXPECT_EQ(NameForPath("a/b\\c:d*e?f\"g<h>i|j\x01k\x7Fl"), "a_b_c_d_e_f_g_h_i_j_k_l");
     // 表 (0x95 0x5C) ends in the byte of "\": a character, not a separator.

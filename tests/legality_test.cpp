@@ -178,11 +178,11 @@ struct MendCase {
     Square to;
     const char* piece;  // name and words behind the destination
     Square from;        // {0, 0}: a drop
-    unsigned notes;     // MoveOutcome notes
+    MoveDoubts doubts;  // besides the end
     bool flipRanks = false;
 };
 
-constexpr unsigned kMended = MoveOutcome::MendedSource, kToDrop = MoveOutcome::MendedToDrop;
+constexpr MoveDoubt kMended = MoveDoubt::MendedSource, kToDrop = MoveDoubt::MendedToDrop;
 
 std::string SquareText(Square sq) {
     static const char* kFiles[] = {"", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
@@ -211,7 +211,7 @@ void RunMendCases(const std::vector<MendCase>& cases) {
             const Square from = c.from.first ? Mirror(c.from, side, c.flipRanks) : Square{0, 0};
             const int32_t moverBefore = from.first ? p.At(from.first, from.second) : 0;
             const MoveOutcome out = p.Play(SquareText(to) + c.piece, side);
-            EXPECT_EQ(out.notes, c.notes);
+            EXPECT_EQ(out.doubts, c.doubts);
             if (!from.first) {
                 EXPECT_EQ(out.end, MoveEnd::FallbackDrop);
                 EXPECT_EQ(p.result.fromFile, 0);
@@ -262,7 +262,7 @@ TEST(LegalityMend, APinnedPieceGivesWayToItsLegalTwin) {
         // 左 names no dragon on the left of 5五: the second search takes the one farthest left, 5八, which
         // is pinned on its rank; without it the second search finds 2五.
         {"dragon found by its second search", {{{3, 8}, K}, {{5, 8}, Dragon}, {{8, 8}, ER}, {{2, 5}, Dragon}}, {},
-         {5, 5}, "龍左", {2, 5}, kMended | MoveOutcome::DragonSecondSearch},
+         {5, 5}, "龍左", {2, 5}, MoveDoubts{kMended, MoveDoubt::DragonSecondSearch}},
         // The king is in check from the bishop on 2六; the first silver the search finds would answer it
         // but opens the rook's rank.
         {"only one of two candidates answers a check",
@@ -279,13 +279,13 @@ TEST(LegalityMend, APinnedOnlyCandidateBecomesADropWhenThePieceIsInHand) {
     const std::vector<Piece> check = {{{5, 9}, K}, {{3, 9}, Silver}, {{1, 9}, ER}, {{2, 6}, EB}};
     RunMendCases({
         {"lance in hand", lance, {{Lance, 1}}, {5, 5}, "香", {0, 0}, kToDrop},
-        {"lance, none in hand", lance, {}, {5, 5}, "香", {5, 8}, 0},
+        {"lance, none in hand", lance, {}, {5, 5}, "香", {5, 8}, {}},
         {"silver in hand", silver, {{Silver, 2}}, {5, 7}, "銀", {0, 0}, kToDrop},
-        {"silver, none in hand", silver, {{Silver, -1}}, {5, 7}, "銀", {4, 8}, 0},
+        {"silver, none in hand", silver, {{Silver, -1}}, {5, 7}, "銀", {4, 8}, {}},
         {"bishop in hand", bishop, {{Bishop, 1}}, {5, 5}, "角", {0, 0}, kToDrop},
-        {"bishop in hand but written 成", bishop, {{Bishop, 1}}, {5, 5}, "角成", {3, 3}, 0},
-        {"bishop in hand but written 不成", bishop, {{Bishop, 1}}, {5, 5}, "角不成", {3, 3}, 0},
-        {"bishop in hand but written 右", bishop, {{Bishop, 1}}, {5, 5}, "角右", {3, 3}, 0},
+        {"bishop in hand but written 成", bishop, {{Bishop, 1}}, {5, 5}, "角成", {3, 3}, {}},
+        {"bishop in hand but written 不成", bishop, {{Bishop, 1}}, {5, 5}, "角不成", {3, 3}, {}},
+        {"bishop in hand but written 右", bishop, {{Bishop, 1}}, {5, 5}, "角右", {3, 3}, {}},
         {"silver in hand answers the check", check, {{Silver, 1}}, {4, 8}, "銀", {0, 0}, kToDrop},
     });
 }
@@ -293,33 +293,33 @@ TEST(LegalityMend, APinnedOnlyCandidateBecomesADropWhenThePieceIsInHand) {
 TEST(LegalityMend, MovesThatAreLegalOrHaveNoOtherReadingStayAsTheSearchFindsThem) {
     RunMendCases({
         {"the first found is legal", {{{5, 9}, K}, {{6, 8}, Silver}, {{4, 8}, Silver}, {{8, 6}, EB}}, {},
-         {5, 7}, "銀", {4, 8}, 0},
+         {5, 7}, "銀", {4, 8}, {}},
         {"a pinned rook moves along its pin", {{{9, 5}, K}, {{7, 5}, Rook}, {{2, 5}, ER}, {{5, 9}, Rook}}, {},
-         {5, 5}, "飛", {7, 5}, 0, true},
+         {5, 5}, "飛", {7, 5}, {}, true},
         {"a pinned silver takes its pinner", {{{5, 9}, K}, {{4, 8}, Silver}, {{6, 8}, Silver}, {{3, 7}, EB}}, {},
-         {3, 7}, "銀", {4, 8}, 0},
+         {3, 7}, "銀", {4, 8}, {}},
         {"no king: every move is legal", {{{4, 8}, Silver}, {{6, 8}, Silver}, {{2, 6}, EB}}, {},
-         {5, 7}, "銀", {4, 8}, 0},
+         {5, 7}, "銀", {4, 8}, {}},
         {"the text names the pinned silver", {{{5, 9}, K}, {{4, 8}, Silver}, {{6, 8}, Silver}, {{2, 6}, EB}}, {},
-         {5, 7}, "銀右", {4, 8}, 0},
+         {5, 7}, "銀右", {4, 8}, {}},
         {"a pawn: its drop would be a second pawn on the file", {{{3, 8}, K}, {{5, 8}, Pawn}, {{7, 8}, ER}},
-         {{Pawn, 3}}, {5, 7}, "歩", {5, 8}, 0},
+         {{Pawn, 3}}, {5, 7}, "歩", {5, 8}, {}},
         {"the destination is taken: no drop", {{{3, 8}, K}, {{5, 8}, Lance}, {{7, 8}, ER}, {{5, 5}, 17}},
-         {{Lance, 1}}, {5, 5}, "香", {5, 8}, 0},
+         {{Lance, 1}}, {5, 5}, "香", {5, 8}, {}},
         // Squares named by a word are taken unexamined.
         {"knight 右", {{{3, 9}, K}, {{4, 9}, Knight}, {{5, 9}, ER}, {{6, 9}, Knight}}, {},
-         {5, 7}, "桂右", {4, 9}, 0},
+         {5, 7}, "桂右", {4, 9}, {}},
         {"silver 直", {{{3, 8}, K}, {{5, 8}, Silver}, {{7, 8}, ER}, {{4, 8}, 0}}, {{Silver, 1}},
-         {5, 7}, "銀直", {5, 8}, 0},
-        {"gold 直", {{{3, 8}, K}, {{5, 8}, Gold}, {{7, 8}, ER}}, {{Gold, 1}}, {5, 7}, "金直", {5, 8}, 0},
-        {"horse 直", {{{3, 6}, K}, {{5, 6}, Horse}, {{7, 6}, ER}}, {}, {5, 5}, "馬直", {5, 6}, 0},
+         {5, 7}, "銀直", {5, 8}, {}},
+        {"gold 直", {{{3, 8}, K}, {{5, 8}, Gold}, {{7, 8}, ER}}, {{Gold, 1}}, {5, 7}, "金直", {5, 8}, {}},
+        {"horse 直", {{{3, 6}, K}, {{5, 6}, Horse}, {{7, 6}, ER}}, {}, {5, 5}, "馬直", {5, 6}, {}},
         // 右/左 of two horses: with the pinned one left out, one horse is too few to choose from.
         {"horse 右 of two", {{{3, 9}, K}, {{3, 3}, Horse}, {{7, 3}, Horse}, {{3, 1}, ER}}, {},
-         {5, 5}, "馬右", {3, 3}, 0},
+         {5, 5}, "馬右", {3, 3}, {}},
         {"horse 右 of three", {{{3, 9}, K}, {{3, 3}, Horse}, {{7, 3}, Horse}, {{8, 8}, Horse}, {{3, 1}, ER}}, {},
          {5, 5}, "馬右", {7, 3}, kMended},
         {"a lance whose first piece behind is a pinned lance", {{{3, 8}, K}, {{5, 8}, Lance}, {{7, 8}, ER},
-         {{5, 9}, Lance}}, {}, {5, 5}, "香", {5, 8}, 0},
+         {{5, 9}, Lance}}, {}, {5, 5}, "香", {5, 8}, {}},
     });
 }
 
@@ -330,7 +330,7 @@ TEST(LegalityMend, TheKingBranchIsNotTested) {
     p.At(4, 1) = ER;
     const MoveOutcome out = p.Play("４八玉", 0);
     EXPECT_EQ(out.end, MoveEnd::Completed);
-    EXPECT_EQ(out.notes, 0u);
+    EXPECT_EQ(out.doubts, MoveDoubts{});
     EXPECT_EQ(p.result.fromFile, 5);
 }
 
@@ -347,7 +347,7 @@ TEST(LegalityMend, RandomLegalGamesAreReadBackAsPlayed) {
         for (std::size_t i = 0; i < g.moves.size(); ++i) {
             const test::LegalMove& m = g.moves[i];
             const MoveOutcome out = p.Play(g.ki2[i], static_cast<int>(i));
-            mended += (out.notes & (kMended | kToDrop)) != 0;
+            mended += out.doubts.Any({kMended, kToDrop});
             ++moves;
             const bool same = m.from ? p.result.fromFile == FileOf(m.from) && p.result.fromRank == RankOf(m.from) &&
                                            p.result.promote == m.promote

@@ -7,6 +7,7 @@
 #include "convert/encoding.h"
 #include "convert/lenient_moves.h"
 #include "convert/lenient_reader.h"
+#include "convert/run_report.h"
 #include "tests/move_fixture.h"
 
 namespace kumiban {
@@ -19,19 +20,23 @@ using Moves = std::vector<std::string>;
 
 struct Game {
     std::string first, second;  // Shift-JIS, up to the NUL
-    int32_t year, result;
+    int32_t year, result;  // the result as the entry stores it
     Moves moves;
     bool written;
     GameReport report;
 };
 
-struct Collect : LenientReader::Games {
+struct Collect final : GameSink {
     GameState& state;
+    RunReport run;
+    ReportNotes notes{run, ReportFiles::Every};
     std::vector<Game> games;
-    explicit Collect(GameState& s) : state(s) {}
-    void Take(GameReport& report, bool write) override {
-        games.push_back({state.header.firstName, state.header.secondName, state.header.year, state.header.result,
-                         StoredMoves(state.moveBlock, report.moves), write, report});
+    explicit Collect(GameState& s) : state(s) { notes.StartFile(""); }
+    void Take(const GameEnd& end) override {
+        notes.EndGame(end, end.write);
+        games.push_back({state.header.firstName, state.header.secondName, state.header.year,
+                         static_cast<int32_t>(state.header.result), StoredMoves(state.moveBlock, end.moves), end.write,
+                         notes.File().games.back()});
     }
 };
 
@@ -39,7 +44,7 @@ struct Collect : LenientReader::Games {
 std::vector<Game> ReadLenient(std::string_view bytes, std::size_t chunk = 0, int* unmapped = nullptr) {
     GameState state;
     Collect collect(state);
-    LenientReader reader(state, collect);
+    LenientReader reader(state, {.games = &collect, .notes = &collect.notes});
     if (chunk == 0) chunk = bytes.size() + 1;
     for (std::size_t at = 0; at < bytes.size(); at += chunk) reader.Feed(bytes.substr(at, chunk));
     reader.Finish();
@@ -123,7 +128,7 @@ TEST(LenientReader, WrittenSources) {
         ASSERT_EQ(games[0].report.moveNotes.size(), 1u);
         EXPECT_EQ(games[0].report.moveNotes[0].ply, 1);
         EXPECT_EQ(games[0].report.moveNotes[0].text, std::string("▲７六歩") + source);
-        EXPECT_EQ(games[0].report.moveNotes[0].doubts, kSourceNotMover);
+        EXPECT_EQ(games[0].report.moveNotes[0].doubts, MoveDoubt::SourceNotMover);
     }
     // 同 with a source, and a promotion written behind it.
     const std::vector<Game> promoted =
@@ -176,6 +181,22 @@ TEST(LenientReader, WhereTheMovesEnd) {
     }
 }
 
+// A line longer than 64 KiB arrives in pieces of 64 KiB, each read as a line of its own, however the bytes
+// are fed: a move line behind 65,536 bytes of another line is taken, one behind 65,535 bytes is not.
+TEST(LenientReader, LongLinesArriveInPieces) {
+    struct Case {
+        std::size_t before;  // bytes of 'x' in front of the move, on its line
+        Moves moves;
+    } cases[] = {{65536, {"7g7f", "3c3d"}}, {65535, {}}, {2 * 65536, {"7g7f", "3c3d"}}};
+    for (const Case& c : cases)
+        for (std::size_t chunk : {0u, 1000u, 65536u}) {
+            const std::string text = Sjis(kHeader) + std::string(c.before, 'x') + Sjis("▲７六歩 △３四歩\n");
+            const std::vector<Game> games = ReadLenient(text, chunk);
+            ASSERT_EQ(games.size(), 1u);
+            EXPECT_EQ(games[0].moves, c.moves) << c.before << " in chunks of " << chunk;
+        }
+}
+
 // Each game's header starts the next game; each is handed over with its own header and moves.
 TEST(LenientReader, SeveralGamesAFile) {
     const std::string text = std::string(kHeader) + "▲７六歩 △３四歩\nまで2手で後手の勝ち\n\n" +
@@ -203,10 +224,10 @@ TEST(LenientReader, HandicapGamesAreNotWritten) {
     const std::vector<Game> games = ReadLenient(Sjis(text));
     ASSERT_EQ(games.size(), 2u);
     EXPECT_FALSE(games[0].written);
-    EXPECT_EQ(games[0].report.notes, kHandicap);
+    EXPECT_EQ(games[0].report.notes, GameNote::Handicap);
     EXPECT_TRUE(games[0].moves.empty());
     EXPECT_TRUE(games[1].written);
-    EXPECT_EQ(games[1].report.notes, 0);
+    EXPECT_EQ(games[1].report.notes, GameNotes{});
     EXPECT_EQ(games[1].moves, (Moves{"2g2f"}));
 }
 
@@ -234,6 +255,13 @@ TEST(LenientReader, Encodings) {
         EXPECT_EQ(games[0].first, Sjis("〓田〓"));
         EXPECT_EQ(unmapped, 2);
     }
+    // A file cut inside its last character: that character is one 〓.
+    for (std::size_t chunk : {0u, 1u}) {
+        const std::vector<Game> cut = ReadLenient("先手：甲\n後手：乙" + std::string("\xE7\x94"), chunk, &unmapped);
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_EQ(cut[0].second, Sjis("乙〓"));
+        EXPECT_EQ(unmapped, 1);
+    }
     // Bytes that are no UTF-8 in a UTF-8 file: each one 〓.
     const std::vector<Game> bad = ReadLenient("\xEF\xBB\xBF" "先手：A\xFF\xFE" "B\n後手：乙\n▲７六歩\n", 0, &unmapped);
     ASSERT_EQ(bad.size(), 1u);
@@ -245,23 +273,27 @@ TEST(GuessEncoding, FromTheFirstBytes) {
     const std::string utf8 = "先手：甲\n";
     struct Case {
         std::string bytes;
-        bool whole;
         TextEncoding encoding;
         bool bom;
     } cases[] = {
-        {Sjis(utf8), true, TextEncoding::ShiftJis, false},
-        {"plain ASCII\n", true, TextEncoding::ShiftJis, false},
-        {utf8, true, TextEncoding::Utf8, false},
-        {utf8.substr(0, utf8.size() - 4) + "\xE7\x94", false, TextEncoding::Utf8, false},  // cut in a character
-        {utf8 + "\xE7\x94", true, TextEncoding::ShiftJis, false},                        // but not at the end
-        {"\xEF\xBB\xBF", true, TextEncoding::Utf8Bom, true},
-        {"\xFF\xFE" + Utf16(utf8, false), true, TextEncoding::Utf16Le, true},
-        {"\xFE\xFF" + Utf16(utf8, true), true, TextEncoding::Utf16Be, true},
-        {Utf16("先手：甲\n▲７六歩    △３四歩\n", false), true, TextEncoding::Utf16Le, false},
-        {Utf16("先手：甲\n▲７六歩    △３四歩\n", true), true, TextEncoding::Utf16Be, false},
+        {Sjis(utf8), TextEncoding::ShiftJis, false},
+        {"plain ASCII\n", TextEncoding::ShiftJis, false},
+        {utf8, TextEncoding::Utf8, false},
+        // A character cut at the end, be it of the bytes looked at or of the file, is no fault; one cut
+        // inside them is, and so is a lead byte that no bytes could complete (E0 80).
+        {utf8 + "\xE7\x94", TextEncoding::Utf8, false},
+        {utf8 + "\xF0\x9F\x80", TextEncoding::Utf8, false},
+        {utf8 + "\xE7\x94" + "\n", TextEncoding::ShiftJis, false},
+        {utf8 + "\xE0\x80", TextEncoding::ShiftJis, false},
+        {"ASCII and a lead byte \xE7", TextEncoding::ShiftJis, false},  // no character beyond ASCII
+        {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, true},
+        {"\xFF\xFE" + Utf16(utf8, false), TextEncoding::Utf16Le, true},
+        {"\xFE\xFF" + Utf16(utf8, true), TextEncoding::Utf16Be, true},
+        {Utf16("先手：甲\n▲７六歩    △３四歩\n", false), TextEncoding::Utf16Le, false},
+        {Utf16("先手：甲\n▲７六歩    △３四歩\n", true), TextEncoding::Utf16Be, false},
     };
     for (const Case& c : cases) {
-        const EncodingGuess g = GuessEncoding(c.bytes, c.whole);
+        const EncodingGuess g = GuessEncoding(c.bytes);
         EXPECT_EQ(g.encoding, c.encoding) << c.bytes;
         EXPECT_EQ(g.bom, c.bom) << c.bytes;
     }

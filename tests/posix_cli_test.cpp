@@ -1,14 +1,18 @@
 // kumiban-cli run as a program: exit codes and streams, the conversion options, and the dump.
 #include <fcntl.h>
+#include <locale.h>
+#include <string.h>
 #include <sys/file.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "convert/game_state.h"
@@ -95,12 +99,13 @@ TEST(CliConvert, AnExpandedPatternIsRefusedAndNothingIsWritten) {
     test::WriteFile(dir / "a.ki2", a);
     test::WriteFile(dir / "b.ki2", b);
     // What the shell makes of an unquoted *.ki2: with an output path, and without one (a.ki2 b.ki2 looks like
-    // PATTERN OUTPUT).
+    // PATTERN OUTPUT), and behind --report (a.ki2 looks like the report).
     const std::vector<std::vector<std::string>> expanded = {
         {"convert", dir / "a.ki2", dir / "b.ki2", dir / "out.mix"},
         {"convert", "--default-date", "2020-01-01", dir / "a.ki2", dir / "b.ki2", dir / "c.mix"},
         {"convert", dir / "a.ki2", dir / "b.ki2"},
         {"convert", dir / "a.ki2", dir / "B.KI2"},
+        {"convert", "--report", dir / "a.ki2", dir / "b.ki2", dir / "out.mix"},
     };
     test::WriteFile(dir / "B.KI2", b);
     for (const auto& args : expanded) {
@@ -157,38 +162,180 @@ TEST(CliConvert, UsageErrorsWriteNothingAndExitTwo) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"g.ki2"});
 }
 
-TEST(CliConvert, HelpAndVersion) {
-    for (const char* option : {"--help", "-h"}) {
-        for (const std::vector<std::string>& args : {std::vector<std::string>{option},
-                                                     std::vector<std::string>{"convert", option},
-                                                     std::vector<std::string>{"dump", "--usi", option}}) {
-            const CliRun run = RunCli(args);
-            EXPECT_EQ(run.status, 0) << option;
-            EXPECT_TRUE(run.out.starts_with("Usage:")) << run.out;
-            EXPECT_NE(run.out.find("--default-date"), std::string::npos);
-            EXPECT_NE(run.out.find("--usi"), std::string::npos);
-            EXPECT_EQ(run.err, "");
+// ---- help, usage errors and the user's language ---------------------------------------------------
+
+// The options a help text names ("--name" words, -h aside).
+std::set<std::string> OptionsNamed(const std::string& help) {
+    std::set<std::string> options;
+    for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+        if (end > at + 2) options.insert(help.substr(at, end - at));
+        at = end - 2;
+    }
+    return options;
+}
+
+// Columns of a terminal, where a wide (CJK) character takes two: the help's three-byte characters are all wide.
+int Columns(const std::string& line) {
+    int columns = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const unsigned char b = static_cast<unsigned char>(line[i]);
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        columns += n >= 3 ? 2 : 1;
+        i += n;
+    }
+    return columns;
+}
+
+// Each command's help is its usage and its own options, each one an option that its parser takes; the
+// overview names the commands. Every line fits 80 columns.
+TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string usage;
+        std::set<std::string> options;
+        std::vector<std::string> accepted;  // each option as the parser takes it, with a value where it needs one
+    } cases[] = {
+        {{"--help"}, "Usage: kumiban-cli COMMAND", {"--help", "--version"}, {}},
+        {{"-h"}, "Usage: kumiban-cli COMMAND", {"--help", "--version"}, {}},
+        {{"convert", "--help"},
+         "Usage: kumiban-cli convert [OPTION]... PATTERN OUTPUT",
+         {"--default-date", "--lenient", "--report", "--quiet", "--help"},
+         {"--default-date=2024-01-01", "--lenient", "--report=r", "--quiet"}},
+        {{"convert", "--report", "-h"}, "Usage: kumiban-cli convert", {"--default-date", "--lenient", "--report", "--quiet", "--help"}, {}},
+        {{"dump", "--usi", "-h"},
+         "Usage: kumiban-cli dump [OPTION]... GAMELIST",
+         {"--usi", "--check", "--help"},
+         {"--usi", "--check"}},
+        {{"export", "--to", "kif", "--help"},
+         "Usage: kumiban-cli export --to FORMAT [OPTION]... GAMELIST OUTDIR",
+         {"--to", "--encoding", "--name", "--force", "--help"},
+         {"--to=kif", "--encoding=utf8", "--name={n}", "--force"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with(c.usage)) << run.out;
+        EXPECT_EQ(OptionsNamed(run.out), c.options) << run.out;
+        for (const std::string& line : Lines(run.out)) EXPECT_LE(Columns(line), 80) << line;
+        // An option the help names and the parser does not know would be a usage error of its own.
+        for (const std::string& option : c.accepted) {
+            const CliRun parsed = RunCli({c.args[0], option});
+            EXPECT_EQ(parsed.status, 2) << option;
+            EXPECT_EQ(parsed.err.find("unknown option"), std::string::npos) << option << ": " << parsed.err;
         }
     }
+    const CliRun overview = RunCli({"--help"});
+    for (const char* command : {"\n  convert ", "\n  dump ", "\n  export "})
+        EXPECT_NE(overview.out.find(command), std::string::npos) << command;
+
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "kumiban-cli 1.0\n");
     EXPECT_EQ(version.err, "");
 }
 
-// Every line of the help fits 80 columns of a terminal, where a wide (CJK) character takes two.
-TEST(CliConvert, HelpFitsEightyColumns) {
-    const CliRun run = RunCli({"--help"});
-    for (const std::string& line : Lines(run.out)) {
-        int columns = 0;
-        for (std::size_t i = 0; i < line.size();) {
-            const unsigned char b = static_cast<unsigned char>(line[i]);
-            const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            columns += n >= 3 ? 2 : 1;  // the help's three-byte characters are all wide
-            i += n;
-        }
-        EXPECT_LE(columns, 80) << line;
+// A usage error points at the help of the command it is about.
+TEST(CliHelp, UsageErrorsPointAtTheCommandsHelp) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{}, "kumiban-cli: a command is needed: convert, dump or export\nTry 'kumiban-cli --help' for more information.\n"},
+        {{"frob", "--help"}, "kumiban-cli: unknown command 'frob'\nTry 'kumiban-cli --help' for more information.\n"},
+        {{"convert", "--", "--help"},
+         "kumiban-cli: convert needs a PATTERN and an OUTPUT\nTry 'kumiban-cli convert --help' for more information.\n"},
+        {{"dump", "-x"}, "kumiban-cli: dump: unknown option '-x'\nTry 'kumiban-cli dump --help' for more information.\n"},
+        {{"export", "a.mix", "out"},
+         "kumiban-cli: export needs --to kif, ki2, csa or usi\nTry 'kumiban-cli export --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, 2) << c.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
     }
+}
+
+// The environment of a run: LC_ALL, LC_MESSAGES, LANG and LANGUAGE as given, unset when not.
+auto Locale(std::vector<std::pair<const char*, const char*>> variables) {
+    return [variables] {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) unsetenv(name);
+        for (const auto& [name, value] : variables) setenv(name, value, 1);
+    };
+}
+
+// The lines kumiban-cli adds follow the locale (LC_ALL, then LC_MESSAGES, then LANG; Japanese for ja*).
+TEST(CliLanguage, TheLocaleChoosesTheLanguageOfTheAddedLines) {
+    const std::string japanese = "kumiban-cli: 'frob' というコマンドはありません\n詳しくは 'kumiban-cli --help' を見てください。\n";
+    const std::string english = "kumiban-cli: unknown command 'frob'\nTry 'kumiban-cli --help' for more information.\n";
+    const struct {
+        std::vector<std::pair<const char*, const char*>> variables;
+        bool japanese;
+    } cases[] = {
+        {{{"LANG", "ja_JP.UTF-8"}}, true},
+        {{{"LANG", "ja_JP.eucJP"}}, true},
+        {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "C"}}, true},
+        {{{"LC_ALL", ""}, {"LANG", "ja"}}, true},
+        {{{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}, false},
+        {{{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, false},
+        {{{"LANG", "C"}}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli({"frob"}, Locale(c.variables));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.japanese ? japanese : english) << c.variables.size();
+    }
+}
+
+// Under a Japanese locale the summary line, the reasons and the hints are Japanese; the run's messages
+// and the report's JSON are the same bytes as under any other.
+TEST(CliLanguage, JapaneseSummaryReasonsAndHintsBesideTheSameMessagesAndReport) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩")));
+    test::WriteFile(dir / "b.ki2", "no game here\n");
+    test::WriteFile(dir / "held.mix", "");
+    const int held = open((dir / "held.mix").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const auto ja = Locale({{"LANG", "ja_JP.UTF-8"}}), c = Locale({{"LANG", "C"}});
+
+    const CliRun report = RunCli({"convert", "--report", "-", dir / "*.ki2", dir / "out.mix"}, ja);
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(report.out, RunCli({"convert", "--report", "-", dir / "*.ki2", dir / "out.mix"}, c).out);
+    EXPECT_NE(report.out.find("\"skipped\":\"no-game\""), std::string::npos) << report.out;
+    EXPECT_EQ(report.err, "1件変換しました。\nkumiban-cli: 2ファイル中1ファイルは棋譜になりませんでした。詳しくはレポートにあります。\n");
+
+    const CliRun summary = RunCli({"convert", dir / "*.ki2", dir / "out.mix"}, ja);
+    EXPECT_EQ(summary.out, "1件変換しました。\n");
+    EXPECT_EQ(summary.err, "kumiban-cli: 2ファイル中1ファイルは棋譜になりませんでした。詳しくは --report FILE で書き出せます。\n");
+
+    const CliRun busy = RunCli({"convert", dir / "*.ki2", dir / "held.mix"}, ja);
+    EXPECT_EQ(busy.status, 1);
+    EXPECT_EQ(busy.err, dir / "held.mix" + "が作成出来ません。\nkumiban-cli: " + dir / "held.mix" + ": ほかのプログラムが使用中です\n");
+    close(held);
+
+    const CliRun expanded = RunCli({"convert", dir / "a.ki2", dir / "b.ki2", dir / "c.mix"}, ja);
+    EXPECT_EQ(expanded.status, 2);
+    EXPECT_EQ(expanded.err, "kumiban-cli: convert には PATTERN と OUTPUT を1つずつ指定しますが、パスが3個あります。"
+                            "シェルが展開しないよう、パターンを引用符で囲んでください。例:\n"
+                            "  kumiban-cli convert 'games/*.ki2' games.mix\n何も書き込んでいません。\n"
+                            "詳しくは 'kumiban-cli convert --help' を見てください。\n");
+    EXPECT_FALSE(fs::exists(dir / "c.mix"));
+
+    // The system's own reason in the same language (UTF-8), where the system has the Japanese locale and
+    // its texts.
+    const locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", locale_t(0));
+    if (!japanese) GTEST_SKIP() << "no ja_JP.UTF-8 locale here for the system's reasons";
+    const std::string noSuchFile = strerror_l(ENOENT, japanese);
+    freelocale(japanese);
+    if (noSuchFile == strerror(ENOENT)) GTEST_SKIP() << "the system's texts are not translated here";
+    const CliRun missing = RunCli({"convert", dir / "*.ki2", dir / "none/out.mix"}, ja);
+    EXPECT_EQ(missing.err, dir / "none/out.mix" + "が作成出来ません。\nkumiban-cli: " + dir / "none/out.mix" + ": " +
+                               noSuchFile + "\n");
 }
 
 // What the run read: a summary line on standard error (none with --quiet), the whole report as JSON

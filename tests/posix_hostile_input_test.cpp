@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -24,6 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Make = std::function<void(const std::string& path)>;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // the sanitizers need terabytes of address space
+#else
+constexpr bool kSanitized = false;
+#endif
 
 std::string Utf16(std::string_view utf8) {
     iconv_t cd = iconv_open("UTF-16", "UTF-8");  // with a byte order mark
@@ -312,17 +319,69 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const auto& info) { return test::CaseName(info.param.what); });
 
+// The lenient reading holds at most a line of 64 KiB and, without a report, nothing of a game past its
+// end: a file of 1 GiB without a line feed, a sparse file of 3 GiB and a file of 5,000,000 先手： lines
+// (each a game of its own) each convert beside a sound game under a limit of 64 MB of address space.
+TEST(HostileLenient, LargeFilesInLittleMemory) {
+    struct Case {
+        const char* what;
+        Make make;
+        std::int64_t games;  // x.ki2 gives them
+    } cases[] = {
+        {"1 GiB without a line feed",
+         [](const std::string& path) {
+             std::string chunk;
+             while (chunk.size() < (1u << 20)) chunk += test::Sjis("▲７六歩");
+             std::ofstream out(path, std::ios::binary);
+             for (std::uint64_t n = 0; n < (std::uint64_t{1} << 30); n += chunk.size()) out << chunk;
+         },
+         0},
+        {"3 GiB sparse",
+         [](const std::string& path) {
+             test::WriteFile(path, "");
+             fs::resize_file(path, std::uintmax_t{3} << 30);
+         },
+         0},
+        {"5,000,000 first player lines",
+         [](const std::string& path) {
+             const std::string line = test::Sjis("先手：\n");
+             std::string text;
+             text.reserve(line.size() * 5000000);
+             for (int i = 0; i < 5000000; ++i) text += line;
+             test::WriteFile(path, text);
+         },
+         5000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::WriteFile(dir / "a.ki2", test::Sjis("先手：G\n後手：H\n▲２六歩\n"));
+        c.make(dir / "x.ki2");
+        const test::ProgramEnd end = test::RunCli({"convert", "--lenient", dir / "*.ki2", dir / "out.mix"}, [] {
+            if (kSanitized) return;
+            const rlimit limit{64 << 20, 64 << 20};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        const std::int64_t games = 1 + c.games;
+        EXPECT_EQ(end.status, 0) << end.output.substr(0, 500);
+        EXPECT_EQ(end.out, std::to_string(games) + "件変換しました。\n");
+        EXPECT_EQ(fs::file_size(dir / "out.mix"), 40u + 40u * games);
+        EXPECT_EQ(fs::file_size(dir / "out.mKF"), 512u * games);
+        std::ifstream list(dir / "out.mix", std::ios::binary), moves(dir / "out.mKF", std::ios::binary);
+        std::string entry(80, '\0'), block(512, '\0');
+        list.read(entry.data(), 80);
+        moves.read(block.data(), 512);
+        EXPECT_EQ(entry.substr(40, 2), std::string("G\0", 2));
+        EXPECT_EQ(test::StoredMoves(block), std::vector<std::string>{"2g2f"});
+    }
+}
+
 }  // namespace
 }  // namespace kumiban
 
 namespace kumiban {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kDumpSanitized = true;  // the sanitizers need terabytes of address space
-#else
-constexpr bool kDumpSanitized = false;
-#endif
 
 // The dump reads a few games at a time: a move file of 8 GB that holds its three games' blocks and then
 // nothing (a sparse file) dumps those games under a limit of 64 MB of address space, as does a pair of
@@ -342,7 +401,7 @@ TEST(HostileDumpFiles, LargeFilesDumpInLittleMemory) {
 
     for (const char* pair : {"out.mix", "many.mix"}) {
         const test::ProgramEnd end = test::RunProgram({KUMIBAN_CLI, "dump", "--usi", dir / pair}, [] {
-            if (kDumpSanitized) return;
+            if (kSanitized) return;
             const rlimit limit{64 << 20, 64 << 20};
             setrlimit(RLIMIT_AS, &limit);
         });

@@ -139,7 +139,7 @@ TEST(ReadKi2, HeaderMovesAndResult) {
     EXPECT_EQ(state.header.year, 2007);
     EXPECT_EQ(state.header.month, 12);
     EXPECT_EQ(state.header.day, 24);
-    EXPECT_EQ(state.header.result, 1);
+    EXPECT_EQ(state.header.result, GameResult::FirstWon);
     EXPECT_EQ(std::string(state.header.firstName), Sjis("羽生善治"));
     EXPECT_EQ(std::string(state.header.secondName), Sjis("森内俊之"));
     Moves played = kSixPlayed;
@@ -156,19 +156,19 @@ TEST(ReadKi2, HeaderMovesAndResult) {
 TEST(ReadKi2, ResultLines) {
     struct Case {
         std::vector<std::string> lines;
-        int32_t result;
+        GameResult result;
     } cases[] = {
-        {{"まで100手で千日手"}, 0},
-        {{"まで64手で中断"}, 0},
-        {{"まで76手で後手の勝ち"}, 2},
-        {{"まで8手で先手の勝ち"}, 1},
-        {{"まで先手の勝ち、後手の勝ち"}, 1},
-        {{"まで後手の勝ち、先手の勝ち"}, 1},  // 先手の勝ち is looked for first
-        {{"投了で先手の勝ち"}, 0},            // not a まで line
-        {{"＊まで8手で先手の勝ち"}, 0},       // まで, but not at the start
-        {{"まで76手で後手の勝ち", "まで8手で先手の勝ち"}, 1},  // a later winner overrides
-        {{"まで76手で後手の勝ち", "まで64手で中断"}, 2},
-        {{"▲７六歩", "△３四歩", "まで1手で後手の勝ち"}, 2},  // after the moves ended (state 3)
+        {{"まで100手で千日手"}, GameResult::None},
+        {{"まで64手で中断"}, GameResult::None},
+        {{"まで76手で後手の勝ち"}, GameResult::SecondWon},
+        {{"まで8手で先手の勝ち"}, GameResult::FirstWon},
+        {{"まで先手の勝ち、後手の勝ち"}, GameResult::FirstWon},
+        {{"まで後手の勝ち、先手の勝ち"}, GameResult::FirstWon},  // 先手の勝ち is looked for first
+        {{"投了で先手の勝ち"}, GameResult::None},       // not a まで line
+        {{"＊まで8手で先手の勝ち"}, GameResult::None},  // まで, but not at the start
+        {{"まで76手で後手の勝ち", "まで8手で先手の勝ち"}, GameResult::FirstWon},  // a later winner overrides
+        {{"まで76手で後手の勝ち", "まで64手で中断"}, GameResult::SecondWon},
+        {{"▲７六歩", "△３四歩", "まで1手で後手の勝ち"}, GameResult::SecondWon},  // after the moves ended (state 3)
     };
     for (const Case& c : cases) {
         std::string text;
@@ -176,15 +176,15 @@ TEST(ReadKi2, ResultLines) {
         text += std::string(kSixMoves) + "\n";
         for (const std::string& line : c.lines) text += line + "\n";
         GameState state;
-        state.header.result = 2;  // the previous game's
+        state.header.result = GameResult::SecondWon;  // the previous game's
         ReadKi2Bytes(Sjis(text), state);
         EXPECT_EQ(state.header.result, c.result) << c.lines.back();
     }
     // Before 後手 a result line changes nothing: the 後手 line sets the result to 0.
     GameState state;
-    state.header.result = 2;
+    state.header.result = GameResult::SecondWon;
     ReadKi2Bytes(Lines({"まで8手で先手の勝ち", "先手：A", "まで8手で先手の勝ち", "後手：B", "▲７六歩"}), state);
-    EXPECT_EQ(state.header.result, 0);
+    EXPECT_EQ(state.header.result, GameResult::None);
 }
 
 TEST(ReadKi2, WhatEachStateListensTo) {
@@ -199,12 +199,12 @@ TEST(ReadKi2, WhatEachStateListensTo) {
     // 先手 without 後手: read (1), only the first name and the date change.
     GameState one;
     std::strcpy(one.header.secondName, "old");
-    one.header.result = 2;
+    one.header.result = GameResult::SecondWon;
     one.moveBlock[0] = 77;
     EXPECT_EQ(ReadKi2Bytes(Lines({"開始日時：2001/2/3", "先手：A", "▲７六歩", "まで1手で先手の勝ち"}), one), ReaderState::AfterFirst);
     EXPECT_STREQ(one.header.firstName, "A");
     EXPECT_STREQ(one.header.secondName, "old");
-    EXPECT_EQ(one.header.result, 2);
+    EXPECT_EQ(one.header.result, GameResult::SecondWon);
     EXPECT_EQ(one.moveBlock[0], 77);
     EXPECT_EQ(one.header.day, 3);
 
@@ -276,7 +276,7 @@ TEST(ReadKi2, TwoGamesInAFileKeepTheFirstHeaderAndTheLastWinner) {
     EXPECT_EQ(state.header.year, 2007);
     EXPECT_EQ(std::string(state.header.firstName), Sjis("羽生善治"));
     EXPECT_EQ(std::string(state.header.secondName), Sjis("森内俊之"));
-    EXPECT_EQ(state.header.result, 1);
+    EXPECT_EQ(state.header.result, GameResult::FirstWon);
 }
 
 // Moves i = 0, 1, ... of a long game: drops on squares 1, 2, ..., 81, 1, ...
@@ -350,7 +350,7 @@ TEST(ReadKi2, NothingBehindTheEndOfALineMatches) {
     EXPECT_EQ(ReadKi2Bytes(text, state), ReaderState::MovesEnded);
     EXPECT_EQ(StoredMoves(state.moveBlock, 2), (Moves{"7g7f", "3c3d"}));
     EXPECT_EQ(state.moveBlock[4], 0);
-    EXPECT_EQ(state.header.result, 0);
+    EXPECT_EQ(state.header.result, GameResult::None);
 
     // A name whose last byte is a lead byte at the end of the file, after a longer line.
     GameState half;

@@ -6,6 +6,7 @@
 
 #include "convert/batch_run.h"
 #include "convert/ki2_reader.h"
+#include "convert/run_report.h"
 #include "tests/move_fixture.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -32,11 +33,27 @@ struct Read {
     GameState state;
 };
 
+// Reads one file's text (UTF-8, made Shift-JIS) into notes that take its game as game `number`.
+ReaderState ReadInto(ReportNotes& notes, std::string_view utf8, GameState& state, int number = 1) {
+    struct Games final : GameSink {
+        ReportNotes& notes;
+        int number;
+        Games(ReportNotes& n, int k) : notes(n), number(k) {}
+        void Take(const GameEnd& game) override { notes.EndGame(game, number); }
+    } games(notes, number);
+    Ki2Reader reader(state, {.games = &games, .notes = &notes});
+    reader.Feed(Sjis(utf8));
+    return reader.Finish();
+}
+
 Read ReadWithReport(std::string_view utf8) {
     Read r;
-    Ki2Reader reader(r.state, nullptr, &r.report);
-    reader.Feed(Sjis(utf8));
-    r.end = reader.Finish();
+    RunReport run;
+    ReportNotes notes(run, ReportFiles::Every);
+    notes.StartFile("");
+    r.end = ReadInto(notes, utf8, r.state);
+    notes.EndFile();
+    if (!run.files[0].games.empty()) r.report = run.files[0].games[0];
     return r;
 }
 
@@ -123,30 +140,30 @@ TEST(ReportGameNotes, WholeGames) {
     struct Case {
         const char* what;
         std::string text;
-        std::uint8_t notes;
+        GameNotes notes;
     } cases[] = {
-        {"even game", "手合割：平手　　\n" + std::string(kHeader) + kSix, 0},
-        {"handicap", "手合割：香落ち\n" + std::string(kHeader) + kSix, kHandicap},
-        {"handicap between the names", "先手：甲\n手合割：二枚落ち\n後手：乙\n" + std::string(kSix), kHandicap},
-        {"a handicap line after the moves began is not the game's", std::string(kHeader) + kSix + "手合割：角落ち\n", 0},
-        {"no 後手 line", "先手：甲\n▲７六歩\n", kSecondLineMissing},
-        {"no move", std::string(kHeader) + "まで0手で中断\n", kNoMoves},
-        {"empty handicap value", "手合割：\n" + std::string(kHeader) + kSix, 0},
-        {"two games", std::string(kHeader) + kSix + "まで6手で中断\n" + kHeader + kSix, kMoreGames},
-        {"two games, the first short", std::string(kHeader) + "▲７六歩\n" + kHeader + kSix, kMoreGames},
+        {"even game", "手合割：平手　　\n" + std::string(kHeader) + kSix, {}},
+        {"handicap", "手合割：香落ち\n" + std::string(kHeader) + kSix, GameNote::Handicap},
+        {"handicap between the names", "先手：甲\n手合割：二枚落ち\n後手：乙\n" + std::string(kSix), GameNote::Handicap},
+        {"a handicap line after the moves began is not the game's", std::string(kHeader) + kSix + "手合割：角落ち\n", {}},
+        {"no 後手 line", "先手：甲\n▲７六歩\n", GameNote::SecondLineMissing},
+        {"no move", std::string(kHeader) + "まで0手で中断\n", GameNote::NoMoves},
+        {"empty handicap value", "手合割：\n" + std::string(kHeader) + kSix, {}},
+        {"two games", std::string(kHeader) + kSix + "まで6手で中断\n" + kHeader + kSix, GameNote::MoreGames},
+        {"two games, the first short", std::string(kHeader) + "▲７六歩\n" + kHeader + kSix, GameNote::MoreGames},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Read r = ReadWithReport(c.text);
         EXPECT_EQ(r.report.notes, c.notes);
-        EXPECT_EQ(r.report.InDoubt(), c.notes != 0);
+        EXPECT_EQ(r.report.InDoubt(), !c.notes.Empty());
     }
 }
 
 struct Note {
     int ply;
     std::string text;
-    std::uint8_t doubts;
+    MoveDoubts doubts;
     bool operator==(const Note&) const = default;
 };
 
@@ -169,10 +186,10 @@ TEST(ReportMoveNotes, MovesInDoubt) {
         std::vector<Note> notes;
         std::string last;  // the last stored move
     } cases[] = {
-        {"a gold that cannot go there, none in hand", "▲２六金    △３四歩\n", {{1, "▲２六金", kDropNotHeld}}, "3c3d"},
-        {"a bishop dropped from an empty hand", "▲７六歩    △５五角打\n", {{2, "△５五角打", kDropNotHeld}}, "B*5e"},
-        {"no horse", "▲５五馬    △３四歩\n", {{1, "▲５五馬", kUnresolved}}, "3c3d"},
-        {"a pinned silver", pin, {{13, "▲５七銀", kMendedSource}}, "6h5g"},
+        {"a gold that cannot go there, none in hand", "▲２六金    △３四歩\n", {{1, "▲２六金", MoveDoubt::DropNotHeld}}, "3c3d"},
+        {"a bishop dropped from an empty hand", "▲７六歩    △５五角打\n", {{2, "△５五角打", MoveDoubt::DropNotHeld}}, "B*5e"},
+        {"no horse", "▲５五馬    △３四歩\n", {{1, "▲５五馬", MoveDoubt::Unresolved}}, "3c3d"},
+        {"a pinned silver", pin, {{13, "▲５七銀", MoveDoubt::MendedSource}}, "6h5g"},
         {"as written", "▲７六歩    △３四歩    ▲２二角成    △同　銀\n", {}, "3a2b"},
     };
     for (const Case& c : cases) {
@@ -180,16 +197,16 @@ TEST(ReportMoveNotes, MovesInDoubt) {
         const Read r = ReadWithReport(kHeader + c.moves);
         EXPECT_EQ(NotesOf(r.report), c.notes);
         EXPECT_EQ(test::StoredMoves(r.state.moveBlock, r.report.moves).back(), c.last);
-        EXPECT_EQ(r.report.InDoubt(), !c.notes.empty() && !(c.notes[0].doubts & kMendedDoubts));
-        EXPECT_EQ(r.report.Mended(), !c.notes.empty() && (c.notes[0].doubts & kMendedDoubts));
+        EXPECT_EQ(r.report.InDoubt(), !c.notes.empty() && !c.notes[0].doubts.Any(kMendedDoubts));
+        EXPECT_EQ(r.report.Mended(), !c.notes.empty() && c.notes[0].doubts.Any(kMendedDoubts));
     }
     // The line the dialog and the summary's reader see.
     RunReport report;
-    FileReport file;
-    file.name = "a.ki2";
-    file.games.push_back(ReadWithReport(kHeader + cases[0].moves).report);
-    file.games[0].number = 4;
-    report.Add(file, ReportFiles::Noted);
+    ReportNotes notes(report, ReportFiles::Noted);
+    notes.StartFile("a.ki2");
+    GameState state;
+    ReadInto(notes, kHeader + cases[0].moves, state, 4);
+    notes.EndFile();
     EXPECT_EQ(ReportDetails(report, false),
               "a.ki2: game 4: move 1 ▲２六金: stored as a drop of a kind the mover held none of\n");
     EXPECT_EQ(ReportSummary(report), "1 of 1 game holds moves in doubt.");
@@ -219,7 +236,7 @@ struct Seen {
 std::vector<Seen> SeenOf(const RunReport& report) {
     std::vector<Seen> seen;
     for (const FileReport& f : report.files) {
-        Seen s{f.name, std::string(SkipCode(f.skip)), {}};
+        Seen s{f.name, std::string(SkipCode(f)), {}};
         for (const GameReport& g : f.games) s.games.push_back(g.number);
         seen.push_back(s);
     }
@@ -243,6 +260,7 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     const int held = ::open((f.dir / "j.ki2").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     f.Write("k.ki2", "");
+    f.Write("l.ki2", game + "\xE7\x94");                 // UTF-8 cut inside its last character
 
     RunReport report, noted, counts;
     const RunOutcome out = f.Run(&report);
@@ -254,21 +272,21 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
         {"a.ki2", "", {1}},          {"b.ki2", "not-regular", {}}, {"c.ki2", "not-regular", {}},
         {"d.ki2", "no-game", {}},    {"e.ki2", "utf-8", {}},       {"f.ki2", "utf-8", {}},
         {"g.ki2", "utf-16", {}},     {"h.ki2", "utf-16", {}},      {"i.ki2", "", {2}},
-        {"j.ki2", "held", {}},       {"k.ki2", "no-game", {}},
+        {"j.ki2", "held", {}},       {"k.ki2", "no-game", {}},     {"l.ki2", "utf-8", {}},
     };
     EXPECT_EQ(SeenOf(report), expected);
-    EXPECT_EQ(report.filesMatched, 11);
-    EXPECT_EQ(report.filesWithoutGame, 9);
+    EXPECT_EQ(report.filesMatched, 12);
+    EXPECT_EQ(report.filesWithoutGame, 10);
     EXPECT_EQ(report.gamesWritten, 2);
     EXPECT_EQ(report.gamesInDoubt, 0);
-    EXPECT_EQ(ReportSummary(report), "9 of 11 files gave no game.");
+    EXPECT_EQ(ReportSummary(report), "10 of 12 files gave no game.");
 
     // Kept when Noted, only the names with something to say; the counts are the same.
-    EXPECT_EQ(noted.files.size(), 9u);
-    EXPECT_EQ(noted.filesMatched, 11);
+    EXPECT_EQ(noted.files.size(), 10u);
+    EXPECT_EQ(noted.filesMatched, 12);
     EXPECT_EQ(ReportDetails(noted, false).substr(0, 42), "b.ki2: no game: not a regular file\nc.ki2: ");
     EXPECT_TRUE(counts.files.empty());
-    EXPECT_EQ(counts.filesWithoutGame, 9);
+    EXPECT_EQ(counts.filesWithoutGame, 10);
     EXPECT_EQ(ReportSummary(counts), ReportSummary(report));
 }
 
@@ -284,7 +302,7 @@ TEST(RunReport, NoPermission) {
         RunReport report;
         f.Run(&report);
         std::string seen;
-        for (const FileReport& file : report.files) seen += file.name + ":" + std::string(SkipCode(file.skip)) + " ";
+        for (const FileReport& file : report.files) seen += file.name + ":" + std::string(SkipCode(file)) + " ";
         return seen;
     });
     if (run.text == "cannot leave root") GTEST_SKIP() << "no user id to drop to";
@@ -292,6 +310,23 @@ TEST(RunReport, NoPermission) {
 }
 
 #endif  // FIFOs, flock and a child that gives up root are POSIX's
+
+// Where only noted files are kept, a file keeps its games with something to say alone; what the dialog and
+// the summary show is the same as from every game.
+TEST(RunReport, NotedFilesKeepTheirNotedGames) {
+    Folder f;
+    f.Write("a.ki2", Sjis(std::string(kHeader) + kSix + kHeader + "▲２六金\n" + kHeader + kSix));
+    RunReport every, noted;
+    ASSERT_EQ(f.Run(&every, ReportFiles::Every, true).count, 3);
+    ASSERT_EQ(f.Run(&noted, ReportFiles::Noted, true).count, 3);
+    ASSERT_EQ(every.files.size(), 1u);
+    ASSERT_EQ(noted.files.size(), 1u);
+    EXPECT_EQ(every.files[0].games.size(), 3u);
+    ASSERT_EQ(noted.files[0].games.size(), 1u);
+    EXPECT_EQ(noted.files[0].games[0].number, 2);
+    EXPECT_EQ(ReportDetails(noted, true), ReportDetails(every, true));
+    EXPECT_EQ(ReportSummary(noted), ReportSummary(every));
+}
 
 // A report is only looked at: the files are the same byte for byte with and without one, strict and
 // lenient, for the sample games and for the files of every kind above.

@@ -210,9 +210,9 @@ GameEntry EntryOf(std::string_view list, int game) {
 
 std::string Usi(MoveCode code) {
     const DecodedMove d = DecodeMove(code);
-    const auto square = [](int f, int r) { return std::to_string(f) + char('a' + r - 1); };
-    if (d.dropKind) return std::string(1, " PLNSGBR"[d.dropKind & 7]) + "*" + square(d.toFile, d.toRank);
-    return square(d.fromFile, d.fromRank) + square(d.toFile, d.toRank) + (d.promote ? "+" : "");
+    const auto square = [](Square s) { return std::to_string(s.File()) + char('a' + s.Rank() - 1); };
+    if (d.drop) return std::string(1, " PLNSGBR"[d.dropKind & 7]) + "*" + square(d.to);
+    return square(d.from) + square(d.to) + (d.promote ? "+" : "");
 }
 
 std::vector<std::string> StoredMoves(const MoveBlock& block, int n) {

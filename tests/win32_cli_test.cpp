@@ -24,36 +24,8 @@ struct CliRun {
 
 // Runs kumiban-cli with the arguments (the ANSI code page's bytes); its streams go to files.
 CliRun RunCli(const std::vector<std::string>& args) {
-    test::TempDir streams;
-    std::string command = "\"" + std::string(KUMIBAN_CLI) + "\"";
-    for (const std::string& a : args) command += " \"" + a + "\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const auto stream = [&](const char* name) {
-        return CreateFileA((streams / name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
-                           nullptr);
-    };
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = INVALID_HANDLE_VALUE;
-    startup.hStdOutput = stream("stdout");
-    startup.hStdError = stream("stderr");
-    PROCESS_INFORMATION process{};
-    CliRun run;
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                       &process)) {
-        WaitForSingleObject(process.hProcess, 60000);
-        GetExitCodeProcess(process.hProcess, &run.status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    } else {
-        ADD_FAILURE() << "cannot start " << KUMIBAN_CLI;
-    }
-    CloseHandle(startup.hStdOutput);
-    CloseHandle(startup.hStdError);
-    run.out = test::ReadFile(streams / "stdout");
-    run.err = test::ReadFile(streams / "stderr");
-    return run;
+    const test::CliRun run = test::RunCliProgram(args);
+    return {static_cast<DWORD>(run.status), run.out, run.err};
 }
 
 std::string Game(std::string_view first) {
@@ -80,7 +52,7 @@ TEST(Win32Cli, EachOutcomeGoesToItsStreamAsTheAnsiCodePagesBytes) {
         {"no matching file", dir / "*.none", dir / "b.mix", 1, false, "変換対象ファイルが存在しません。", ""},
         {"output name too short", dir / "*.ki2", "a.mi", 1, false, "組盤形式ファイル名が異常です。", ""},
         {"output held by another program", dir / "*.ki2", dir / "held.mix", 1, false,
-         dir / "held.mix" + "が作成出来ません。", "kumiban-cli: " + dir / "held.mix" + ": held by another program\n"},
+         dir / "held.mix" + "が作成出来ません。", "kumiban-cli: " + dir / "held.mix" + ": ほかのプログラムが使用中です\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,6 +67,20 @@ TEST(Win32Cli, EachOutcomeGoesToItsStreamAsTheAnsiCodePagesBytes) {
     EXPECT_EQ(missing.status, 1u);
     EXPECT_EQ(FirstLine(missing.err), Sjis(dir.path().string() + "\\無い\\c.mixが作成出来ません。\n"));
     EXPECT_TRUE(missing.err.substr(FirstLine(missing.err).size()).starts_with("kumiban-cli: "));
+}
+
+// Under code page 932 the lines kumiban-cli adds are Japanese, and the hint quotes as cmd.exe and
+// PowerShell take it.
+TEST(Win32Cli, UsageErrorsSpeakTheCodePagesLanguageAndQuoteForItsShells) {
+    test::TempDir dir;
+    if (GetACP() != 932) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 932";
+    const CliRun run = RunCli({"convert", dir / "my", dir / "games\\*.ki2", dir / "out.mix"});
+    EXPECT_EQ(run.status, 2u);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Sjis("kumiban-cli: convert には PATTERN と OUTPUT を1つずつ指定しますが、パスが3個あります。"
+                            "パターンを引用符で囲んでください (空白のあるパスは、囲まないと複数のパスになります)。例:\n"
+                            "  kumiban-cli convert \"games\\*.ki2\" games.mix\n何も書き込んでいません。\n"
+                            "詳しくは 'kumiban-cli convert --help' を見てください。\n"));
 }
 
 // The C runtime leaves a pattern as it was given; paths in Shift-JIS reach the run as their bytes.

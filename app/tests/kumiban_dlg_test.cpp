@@ -32,11 +32,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTableView>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <thread>
 
 #include "app/about_dlg.h"
 #include "app/kumiban_app.h"
 #include "app/kumiban_dlg.h"
+#include "app/report_dlg.h"
+
+Q_DECLARE_METATYPE(DialogLanguage)
 
 namespace {
 
@@ -101,6 +108,35 @@ kumiban::RunOutcome HeldBackRun(std::string_view pattern, std::string_view outpu
     return kumiban::RunBatchConversionWith(pattern, output, state, options, report, control);
 }
 
+// The real run, cancelled once it has read a few files, as a 中止 in the middle of a run would.
+kumiban::RunOutcome CancelledMidway(std::string_view pattern, std::string_view output, kumiban::GameState& state,
+                                    const kumiban::RunOptions& options, kumiban::RunReport* report,
+                                    kumiban::RunControl* control) {
+    std::atomic<bool> over{false};
+    std::thread stopper([&] {
+        const QDeadlineTimer deadline(20000);
+        while (!over && control->filesDone < 3 && !deadline.hasExpired()) std::this_thread::yield();
+        control->cancel = true;
+    });
+    const kumiban::RunOutcome outcome =
+        kumiban::RunBatchConversionWith(pattern, output, state, options, report, control);
+    over = true;
+    stopper.join();
+    return outcome;
+}
+
+// A game whose third move drops a bishop that the mover does not hold.
+const QString kDropNotHeld = QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n");
+
+// A game of kings stepping to and fro, six moves a line.
+QString KingsGame(int moves) {
+    const QString steps[] = {QStringLiteral("▲５八玉"), QStringLiteral("△５二玉"), QStringLiteral("▲５九玉"),
+                             QStringLiteral("△５一玉")};
+    QString text = QStringLiteral("先手：甲\n後手：乙\n");
+    for (int i = 0; i < moves; ++i) text += steps[i % 4] + (i % 6 == 5 || i + 1 == moves ? "\n" : "    ");
+    return text + QStringLiteral("まで%1手で後手の勝ち\n").arg(moves);
+}
+
 template <class W>
 W* Child(QWidget& parent, const char* id) {
     W* child = parent.findChild<W*>(QLatin1String(id));
@@ -109,8 +145,9 @@ W* Child(QWidget& parent, const char* id) {
 }
 
 struct Box {
-    QString title, text, details;
+    QString title, text, informative;
     QMessageBox::StandardButtons buttons;
+    bool details;  // a 詳細… button for the report window
     int width;
 };
 
@@ -126,6 +163,7 @@ private:
     QTemporaryDir work_;
     QList<Box> boxes_;
     QTimer boxCloser_;
+    bool openDetails_ = false;  // the message box is answered with 詳細… where it has that button
     QList<QTimer*> watchers_;
 
     QString Work(const QString& name) const { return work_.filePath(name); }
@@ -144,6 +182,8 @@ private:
         connect(timer, &QTimer::timeout, this, [timer, handle] {
             W* found = qobject_cast<W*>(QApplication::activePopupWidget());
             if (!found) found = qobject_cast<W*>(QApplication::activeModalWidget());
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (!found && window->isVisible()) found = qobject_cast<W*>(window);
             if (!found || !found->isVisible()) return;
             timer->stop();
             handle(found);
@@ -159,19 +199,21 @@ private:
     }
     bool Convert(QWidget& dialog) {
         const int before = boxes_.size();
-        Press(dialog, "1");
+        Press(dialog, "convertButton");
         return RunEnds(before);
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(work_.isValid());
-        // Every message box is answered with OK, after its texts and the focus it leaves are noted.
+        // Every message box is answered with OK (or 詳細…), after its texts are noted.
         connect(&boxCloser_, &QTimer::timeout, this, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
-            boxes_.append({box->windowTitle(), box->text(), box->detailedText(), box->standardButtons(), box->width()});
-            box->button(QMessageBox::Ok)->click();
+            auto* details = box->findChild<QPushButton*>(QStringLiteral("detailsButton"));
+            boxes_.append({box->windowTitle(), box->text(), box->informativeText(), box->standardButtons(),
+                           details != nullptr, box->width()});
+            (openDetails_ && details ? details : box->button(QMessageBox::Ok))->click();
         });
         boxCloser_.start(5);
     }
@@ -179,6 +221,7 @@ private slots:
     void init() {
         QSettings().clear();
         boxes_.clear();
+        openDetails_ = false;
         for (const QString& name : QDir(work_.path()).entryList(QDir::Files)) QFile::remove(Work(name));
     }
 
@@ -195,11 +238,11 @@ private slots:
 
         QStringList firstFields, nextFields;
         WhenShown<CKumibanDlg>([&](CKumibanDlg* dlg) {
-            firstFields = {Child<QLineEdit>(*dlg, "1000")->text(), Child<QLineEdit>(*dlg, "1002")->text()};
-            Child<QLineEdit>(*dlg, "1000")->setText(pattern);
-            Child<QLineEdit>(*dlg, "1002")->setText(output);
+            firstFields = {Child<QLineEdit>(*dlg, "ki2Path")->text(), Child<QLineEdit>(*dlg, "outputPath")->text()};
+            Child<QLineEdit>(*dlg, "ki2Path")->setText(pattern);
+            Child<QLineEdit>(*dlg, "outputPath")->setText(output);
             QVERIFY(Convert(*dlg));
-            Press(*dlg, "2");
+            Press(*dlg, "exitButton");
         });
         app->InitInstance();
         QCOMPARE(firstFields, QStringList({QString(), QString()}));
@@ -207,7 +250,7 @@ private slots:
         QCOMPARE(boxes_[0].text, QStringLiteral("1件変換しました。"));
 
         WhenShown<CKumibanDlg>([&](CKumibanDlg* dlg) {
-            nextFields = {Child<QLineEdit>(*dlg, "1000")->text(), Child<QLineEdit>(*dlg, "1002")->text()};
+            nextFields = {Child<QLineEdit>(*dlg, "ki2Path")->text(), Child<QLineEdit>(*dlg, "outputPath")->text()};
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         app->InitInstance();
@@ -238,14 +281,14 @@ private slots:
             item->setChecked(lenient);
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-            Child<QLineEdit>(dlg, "1000")->setText(Work("utf8.ki2"));
-            Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+            Child<QLineEdit>(dlg, "ki2Path")->setText(Work("utf8.ki2"));
+            Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
             QVERIFY(Convert(dlg));
             QCOMPARE(boxes_.last().text, lenient ? QStringLiteral("1件変換しました。") : QStringLiteral("0件変換しました。"));
-            if (!lenient) {
-                QVERIFY2(boxes_.last().details.contains(QStringLiteral("1 of 1 file gave no game")), qPrintable(boxes_.last().details));
-                QVERIFY2(boxes_.last().details.contains(QStringLiteral("utf8.ki2")), qPrintable(boxes_.last().details));
-            }
+            QCOMPARE(boxes_.last().details, !lenient);
+            if (!lenient)
+                QVERIFY2(boxes_.last().informative.contains(QStringLiteral("1 of 1 file gave no game")),
+                         qPrintable(boxes_.last().informative));
         }
         CKumibanDlg next;
         for (QAction* action : next.actions())
@@ -256,7 +299,7 @@ private slots:
         QTest::addColumn<QString>("ki2");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("details");  // the system's reason behind a failure
+        QTest::addColumn<QString>("informative");  // under the message: the system's reason behind a failure
         QTest::newRow("empty KI2 path") << "" << "{dir}/games.mix" << "KI2ファイル名を指定してください。" << "";
         QTest::newRow("output name too short") << "{dir}/*.ki2" << "a.mi" << "組盤形式ファイル名が異常です。" << "";
         QTest::newRow("output folder missing") << "{dir}/*.ki2" << "{dir}/none/games.mix"
@@ -269,14 +312,14 @@ private slots:
         QFETCH(QString, ki2);
         QFETCH(QString, output);
         QFETCH(QString, message);
-        QFETCH(QString, details);
+        QFETCH(QString, informative);
         CopySample("real01.ki2");
         CopySample("real02.ki2");
         CKumibanDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        Child<QLineEdit>(dlg, "1000")->setText(Expand(ki2));
-        Child<QLineEdit>(dlg, "1002")->setText(Expand(output));
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Expand(ki2));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Expand(output));
         QVERIFY(Convert(dlg));
 
         QCOMPARE(boxes_.size(), 1);
@@ -284,8 +327,8 @@ private slots:
         QVERIFY(boxes_[0].width >= TitleBarWidth(boxes_[0].title));
         QCOMPARE(boxes_[0].text, Expand(message));
         QCOMPARE(boxes_[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY2(details.isEmpty() ? boxes_[0].details.isEmpty() : boxes_[0].details.contains(details),
-                 qPrintable(boxes_[0].details));
+        QCOMPARE(boxes_[0].informative, informative);
+        QVERIFY(!boxes_[0].details);
         QVERIFY(dlg.isVisible());
         QVERIFY(HasEntry("KI2") && HasEntry("組盤"));
         QCOMPARE(Entry("KI2"), Expand(ki2));
@@ -301,8 +344,8 @@ private slots:
     void EnterInAFieldStartsARun_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("key");
-        QTest::newRow("Return in the KI2 field") << "1000" << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter in the output field") << "1002" << int(Qt::Key_Enter);
+        QTest::newRow("Return in the KI2 field") << "ki2Path" << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter in the output field") << "outputPath" << int(Qt::Key_Enter);
     }
 
     void EnterInAFieldStartsARun() {
@@ -312,8 +355,8 @@ private slots:
         CKumibanDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        Child<QLineEdit>(dlg, "1000")->setText(Work("*.ki2"));
-        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Work("*.ki2"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
         auto* edit = Child<QLineEdit>(dlg, field.toLatin1().constData());
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -331,8 +374,8 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("otherBrowse");
         QTest::addColumn<QString>("otherEntry");
-        QTest::newRow("KI2 field") << "1001" << "1000" << "KI2" << "1003" << "組盤";
-        QTest::newRow("output field") << "1003" << "1002" << "組盤" << "1001" << "KI2";
+        QTest::newRow("KI2 field") << "ki2Browse" << "ki2Path" << "KI2" << "outputBrowse" << "組盤";
+        QTest::newRow("output field") << "outputBrowse" << "outputPath" << "組盤" << "ki2Browse" << "KI2";
     }
 
     void OverlongFieldWarnsAndStopsEverything() {
@@ -348,8 +391,8 @@ private slots:
         dlg.SetFileChooser([&](QWidget*, const FileRequest&) { return ++chooserCalls, longPath; });
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        Child<QLineEdit>(dlg, "1000")->setText(Work("*.ki2"));
-        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Work("*.ki2"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
 
         Press(dlg, browse.toLatin1().constData());
         auto* edit = Child<QLineEdit>(dlg, field.toLatin1().constData());
@@ -364,8 +407,8 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text().size(), 299);
 
-        Child<QLineEdit>(dlg, "1000" == field ? "1002" : "1000")->setFocus();
-        Press(dlg, "1");
+        Child<QLineEdit>(dlg, "ki2Path" == field ? "outputPath" : "ki2Path")->setFocus();
+        Press(dlg, "convertButton");
         Press(dlg, otherBrowse.toLatin1().constData());
         QCOMPARE(boxes_.size(), 2);
         for (const Box& box : boxes_) {
@@ -399,11 +442,12 @@ private slots:
         QTest::addColumn<bool>("saving");
         const QStringList ki2Filters = {"KI2 FILES (*.ki2)", "TEXT FILES (*.txt)", "All FILES (*)"};
         const QStringList outputFilters = {"組盤 FILES (*.mix)", "All FILES (*)"};
-        QTest::newRow("KI2 cancelled") << "1001" << "1000" << "" << "SET KI2 FILE NAME" << ki2Filters << false;
-        QTest::newRow("KI2 confirmed") << "1001" << "1000" << "{dir}/real01.ki2" << "SET KI2 FILE NAME" << ki2Filters
-                                       << false;
-        QTest::newRow("output cancelled") << "1003" << "1002" << "" << "SET 組盤 FILE NAME" << outputFilters << true;
-        QTest::newRow("output confirmed") << "1003" << "1002" << "{dir}/new.mix" << "SET 組盤 FILE NAME"
+        QTest::newRow("KI2 cancelled") << "ki2Browse" << "ki2Path" << "" << "SET KI2 FILE NAME" << ki2Filters << false;
+        QTest::newRow("KI2 confirmed") << "ki2Browse" << "ki2Path" << "{dir}/real01.ki2" << "SET KI2 FILE NAME"
+                                       << ki2Filters << false;
+        QTest::newRow("output cancelled") << "outputBrowse" << "outputPath" << "" << "SET 組盤 FILE NAME"
+                                          << outputFilters << true;
+        QTest::newRow("output confirmed") << "outputBrowse" << "outputPath" << "{dir}/new.mix" << "SET 組盤 FILE NAME"
                                           << outputFilters << true;
     }
 
@@ -451,8 +495,9 @@ private slots:
         QCOMPARE(shown->suffix, QString());
         QCOMPARE(shown->initial, typed);
 
-        const QStringList fields = {Child<QLineEdit>(dlg, "1000")->text(), Child<QLineEdit>(dlg, "1002")->text()};
-        const int index = field == "1000" ? 0 : 1;
+        const QStringList fields = {Child<QLineEdit>(dlg, "ki2Path")->text(),
+                                    Child<QLineEdit>(dlg, "outputPath")->text()};
+        const int index = field == "ki2Path" ? 0 : 1;
         QStringList expectedFields = {stored[0], stored[1]}, expectedEntries = expectedFields;
         expectedFields[index] = chosen.isEmpty() ? typed : chosen;
         if (!chosen.isEmpty()) expectedEntries[index] = chosen;
@@ -477,9 +522,9 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QByteArray, firstName);
         WriteAll(Work("dateless.ki2"), Sjis(kDatelessGame));
-        CKumibanDlg dlg([&] { return std::time_t(now.toSecsSinceEpoch()); });
-        Child<QLineEdit>(dlg, "1000")->setText(Work("dateless.ki2"));
-        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        CKumibanDlg dlg(DialogLanguage::English, [&] { return std::time_t(now.toSecsSinceEpoch()); });
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Work("dateless.ki2"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
         QVERIFY(Convert(dlg));
 
         const QByteArray entry = ReadAll(Work("games.mix")).mid(40);
@@ -493,8 +538,8 @@ private slots:
         WriteAll(Work("dateless.txt"), Sjis(kDatelessGame));
         CKumibanDlg dlg;
         auto run = [&](const QString& pattern) {
-            Child<QLineEdit>(dlg, "1000")->setText(Work(pattern));
-            Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+            Child<QLineEdit>(dlg, "ki2Path")->setText(Work(pattern));
+            Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
             Convert(dlg);
             return std::pair{ReadAll(Work("games.mix")).mid(40), ReadAll(Work("games.mKF"))};
         };
@@ -516,17 +561,30 @@ private slots:
         QCOMPARE(secondMoves.mid(16), QByteArray(512 - 16, '\0'));
     }
 
+    // The about item from F1 and from the context menu, which opens with a right click or, wherever the
+    // focus is, with the Menu key and Shift+F10; in a path field below the field's own items.
     void AboutBoxOpensFromF1AndTheContextMenu_data() {
-        QTest::addColumn<bool>("fromMenu");
-        QTest::newRow("F1") << false;
-        QTest::newRow("context menu") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("editItems");  // the menu begins with the field's editing items
+        QTest::newRow("F1") << "F1" << "ki2Path" << false;
+        QTest::newRow("right click on a label") << "click" << "ki2Label" << false;
+        QTest::newRow("right click in a path field") << "click" << "outputPath" << true;
+        QTest::newRow("Menu key in a path field") << "Menu" << "ki2Path" << true;
+        QTest::newRow("Shift+F10 in a path field") << "Shift+F10" << "outputPath" << true;
+        QTest::newRow("Menu key on a button") << "Menu" << "convertButton" << false;
+        QTest::newRow("Shift+F10 on a button") << "Shift+F10" << "exitButton" << false;
     }
 
     void AboutBoxOpensFromF1AndTheContextMenu() {
-        QFETCH(bool, fromMenu);
+        QFETCH(QString, how);
+        QFETCH(QString, where);
+        QFETCH(bool, editItems);
         CKumibanDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* target = Child<QWidget>(dlg, where.toLatin1().constData());
+        target->setFocus();
 
         QStringList menuItems;
         QString caption, version;
@@ -537,30 +595,46 @@ private slots:
                 if (!label->pixmap().isNull()) hasIcon = true;
                 if (!label->text().isEmpty()) version = label->text();
             }
-            auto* ok = Child<QPushButton>(*about, "1");
+            auto* ok = Child<QPushButton>(*about, "okButton");
             okIsDefault = ok->isDefault() && ok->text() == QStringLiteral("OK");
             ok->click();
         });
-        if (fromMenu) {
-            WhenShown<QMenu>([&](QMenu* menu) {
-                for (QAction* action : menu->actions()) menuItems << action->text();
-                QTest::keyClick(menu, Qt::Key_A);  // the item's mnemonic
-            });
-            QWidget* label = dlg.findChildren<QLabel*>().value(0);
-            QContextMenuEvent rightClick(QContextMenuEvent::Mouse, {2, 2}, label->mapToGlobal(QPoint(2, 2)));
-            QApplication::sendEvent(label, &rightClick);
-            QCOMPARE(menuItems, QStringList({QStringLiteral("バージョン情報 Kumiban(&A)..."),
-                                             QStringLiteral("ほかの書式の棋譜も読む(&L)")}));
+        const QString aboutItem = QStringLiteral("バージョン情報 Kumiban(&A)...");
+        WhenShown<QMenu>([&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                menuItems << action->text();
+                if (action->text() == aboutItem) menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        if (how == "F1") {
+            QTest::keyClick(target, Qt::Key_F1);
+        } else if (how == "click") {
+            QContextMenuEvent rightClick(QContextMenuEvent::Mouse, {2, 2}, target->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(target, &rightClick);
         } else {
-            QTest::keyClick(&dlg, Qt::Key_F1);
+            QTest::keyClick(target, how == "Menu" ? Qt::Key_Menu : Qt::Key_F10,
+                            how == "Menu" ? Qt::NoModifier : Qt::ShiftModifier);
         }
         QTRY_COMPARE(caption, QStringLiteral("バージョン情報 Kumiban"));
+        if (how != "F1") {
+            const QStringList windowItems = {aboutItem, QStringLiteral("ほかの書式の棋譜も読む(&L)")};
+            QCOMPARE(menuItems.mid(std::max<qsizetype>(0, menuItems.size() - 2)), windowItems);
+            if (editItems) {
+                QVERIFY2(menuItems.size() > 3 && menuItems[menuItems.size() - 3].isEmpty(),
+                         qPrintable(menuItems.join('|')));
+                QVERIFY2(menuItems.filter(QStringLiteral("Paste")).size() == 1, qPrintable(menuItems.join('|')));
+            } else {
+                QCOMPARE(menuItems.size(), 2);
+            }
+        }
         QCOMPARE(version, QStringLiteral("Kumiban Version 1.0"));
         QVERIFY(hasIcon);
         QVERIFY(okIsDefault);
         QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dlg);
         QVERIFY(dlg.isVisible());
     }
+
     void PastedOrDroppedLongPathIsKeptWholeAndRefused_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Ctrl+V") << "Ctrl+V";
@@ -575,10 +649,10 @@ private slots:
         CKumibanDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        auto* edit = Child<QLineEdit>(dlg, "1000");
+        auto* edit = Child<QLineEdit>(dlg, "ki2Path");
         edit->setText(Work("*.ki2"));
         edit->selectAll();
-        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
         edit->setFocus();
         QGuiApplication::clipboard()->setText(longPath);
         QMimeData dragged;
@@ -596,7 +670,7 @@ private slots:
         }
         QCOMPARE(edit->text(), longPath);
 
-        Press(dlg, "1");
+        Press(dlg, "convertButton");
         QCOMPARE(boxes_.size(), 1);
         QCOMPARE(boxes_[0].text, QStringLiteral("255 文字以内で入力してください。"));
         QVERIFY(!HasEntry("KI2"));
@@ -607,9 +681,9 @@ private slots:
         QTest::addColumn<QString>("browse");
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("KI2 confirmed") << "1001" << "1000" << true;
-        QTest::newRow("KI2 cancelled") << "1001" << "1000" << false;
-        QTest::newRow("output confirmed") << "1003" << "1002" << true;
+        QTest::newRow("KI2 confirmed") << "ki2Browse" << "ki2Path" << true;
+        QTest::newRow("KI2 cancelled") << "ki2Browse" << "ki2Path" << false;
+        QTest::newRow("output confirmed") << "outputBrowse" << "outputPath" << true;
     }
 
     void FocusComesBackAfterAFileDialog() {
@@ -627,12 +701,162 @@ private slots:
         });
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        Child<QPushButton>(dlg, "2")->setFocus();
+        Child<QPushButton>(dlg, "exitButton")->setFocus();
         Press(dlg, browse.toLatin1().constData());
         QVERIFY(elsewhere.isVisible());
         QTRY_VERIFY(dlg.isActiveWindow());
         QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(dlg, field.toLatin1().constData()));
         QCOMPARE(Child<QLineEdit>(dlg, field.toLatin1().constData())->text(), confirmed ? Work("chosen") : QString());
+    }
+
+    // The focus starts in the KI2 field, and Tab goes through the controls in their order.
+    void ControlsAreNamedAndTabFollowsTheirOrder() {
+        CKumibanDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QStringList order;
+        for (int i = 0; i < 7; ++i) {
+            order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, QStringList({"ki2Path", "ki2Browse", "outputPath", "outputBrowse", "convertButton",
+                                     "exitButton", "ki2Path"}));
+        QCOMPARE(Child<QPushButton>(dlg, "convertButton")->text(), QStringLiteral("KI2--->組盤形式"));
+        QCOMPARE(Child<QPushButton>(dlg, "exitButton")->text(), QStringLiteral("EXIT"));
+    }
+
+    // A run cancelled after it has read games that the report notes says that nothing was written, and
+    // names none of those games: they are in no file.
+    void ACancelledRunSaysThatNothingWasWritten() {
+        const QByteArray game = Sjis(kDropNotHeld);
+        for (int i = 0; i < 1000; ++i) WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game);
+        const QByteArray oldList = "a game list from before", oldMoves = "its moves";
+        WriteAll(Work("games.mix"), oldList);
+        WriteAll(Work("games.mKF"), oldMoves);
+        int gamesNoted = 0;
+        CKumibanDlg dlg;
+        dlg.SetConversion([&](std::string_view pattern, std::string_view output, kumiban::GameState& state,
+                              const kumiban::RunOptions& options, kumiban::RunReport* report,
+                              kumiban::RunControl* control) {
+            const kumiban::RunOutcome outcome = CancelledMidway(pattern, output, state, options, report, control);
+            gamesNoted = report->gamesInDoubt;
+            return outcome;
+        });
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Work("g*.ki2"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
+        QVERIFY(Convert(dlg));
+
+        QVERIFY(gamesNoted > 0);  // the report held games, numbered as if they had been written
+        QCOMPARE(boxes_[0].text, QStringLiteral("変換を中止しました。"));
+        QCOMPARE(boxes_[0].informative,
+                 QStringLiteral("Nothing was written: the game list file and the move file are as they were."));
+        QVERIFY(!boxes_[0].details);
+        QCOMPARE(ReadAll(Work("games.mix")), oldList);
+        QCOMPARE(ReadAll(Work("games.mKF")), oldMoves);
+    }
+
+    void ReportWindowShowsTheNotesAndSavesTheReportAsTheCommandLineWritesIt_data() {
+        QTest::addColumn<DialogLanguage>("language");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QString>("saveTitle");
+        QTest::newRow("English") << DialogLanguage::English << QStringList{"File", "Game", "Ply", "Move", "Note"}
+                                 << "Save the report";
+        QTest::newRow("Japanese") << DialogLanguage::Japanese << QStringList{"ファイル", "局", "手数", "指し手", "注記"}
+                                  << "詳細を保存";
+    }
+
+    void ReportWindowShowsTheNotesAndSavesTheReportAsTheCommandLineWritesIt() {
+        QFETCH(DialogLanguage, language);
+        QFETCH(QStringList, headers);
+        QFETCH(QString, saveTitle);
+        CopySample("real01.ki2");
+        QFile::rename(Work("real01.ki2"), Work("a.ki2"));
+        WriteAll(Work("b.ki2"), kDatelessGame.toUtf8());
+        WriteAll(Work("c.ki2"), Sjis(kDropNotHeld));
+        WriteAll(Work("d.ki2"), Sjis(KingsGame(260)));
+        openDetails_ = true;
+        std::optional<FileRequest> asked;
+        QString saveTo = Work("saved.jsonl");
+        CKumibanDlg dlg(language);
+        dlg.SetFileChooser([&](QWidget*, const FileRequest& request) { return asked = request, saveTo; });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Work("*.ki2"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
+        QVERIFY(Convert(dlg));
+        QCOMPARE(boxes_[0].text, QStringLiteral("3件変換しました。"));
+        QVERIFY(boxes_[0].details);
+
+        auto* report = Child<CReportDlg>(dlg, "report");
+        QTRY_VERIFY(report->isVisible());
+        QCOMPARE(Child<QLabel>(*report, "summaryLabel")->text(), boxes_[0].informative);
+        QAbstractItemModel* table = Child<QTableView>(*report, "reportTable")->model();
+        QStringList shownHeaders;
+        for (int column = 0; column < table->columnCount(); ++column)
+            shownHeaders << table->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(shownHeaders, headers);
+        QList<QStringList> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column)
+                cells << table->index(row, column).data().toString();
+            rows << cells;
+        }
+        auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+        kumiban::FileReport utf8;
+        utf8.noGame = kumiban::NoGameReason::LooksUtf8;
+        const QList<QStringList> expected = {
+            {"b.ki2", "", "", "", QStringLiteral("no game: ") + text(kumiban::SkipText(utf8))},
+            {"c.ki2", "2", "3", QStringLiteral("▲５五角打"), text(kumiban::DoubtText(kumiban::MoveDoubt::DropNotHeld))},
+            {"d.ki2", "3", "", "",
+             QStringLiteral("4 moves not read, %1 (after move 256, 2 lines)")
+                 .arg(text(kumiban::LostText(kumiban::LostRule::Past256)))},
+        };
+        QCOMPARE(rows, expected);
+
+        Press(*report, "saveButton");
+        QVERIFY(asked);
+        QCOMPARE(asked->mode, FileRequest::Save);
+        QCOMPARE(asked->title, saveTitle);
+        QCOMPARE(asked->initial, Work("games.jsonl"));
+        QCOMPARE(asked->filters, QStringList({"JSON Lines (*.jsonl)", "All FILES (*)"}));
+        QProcess cli;
+        cli.start(QStringLiteral(KUMIBAN_CLI),
+                  {"convert", "--report", Work("cli.jsonl"), Work("*.ki2"), Work("cli.mix")});
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QByteArray written = ReadAll(Work("cli.jsonl"));
+        QCOMPARE(written.count('\n'), 4);
+        QCOMPARE(ReadAll(Work("saved.jsonl")), written);
+
+        // A file that cannot be written is told, with the system's reason, and nothing is left behind.
+        saveTo = Work("none/saved.jsonl");
+        Press(*report, "saveButton");
+        QCOMPARE(boxes_.size(), 2);
+        QCOMPARE(boxes_[1].text, language == DialogLanguage::Japanese ? saveTo + QStringLiteral("に書き込み出来ません。")
+                                                                      : saveTo + QStringLiteral(" cannot be written."));
+        QVERIFY(!boxes_[1].informative.isEmpty());
+        QVERIFY(!QFileInfo::exists(Work("none")));
+
+        Press(*report, "closeButton");
+        QVERIFY(!report->isVisible());
+        QVERIFY(dlg.isVisible());
+    }
+
+    void LanguageFollowsTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<DialogLanguage>("language");
+        QTest::newRow("ja_JP") << "ja_JP" << DialogLanguage::Japanese;
+        QTest::newRow("ja") << "ja" << DialogLanguage::Japanese;
+        QTest::newRow("en_US") << "en_US" << DialogLanguage::English;
+        QTest::newRow("C") << "C" << DialogLanguage::English;
+        QTest::newRow("de_DE") << "de_DE" << DialogLanguage::English;
+    }
+
+    void LanguageFollowsTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(DialogLanguage, language);
+        QCOMPARE(LanguageOf(QLocale(locale)), language);
     }
 
     // A few thousand small files: the window goes on painting and taking events while they convert,
@@ -644,9 +868,9 @@ private slots:
         CKumibanDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        auto* ki2 = Child<QLineEdit>(dlg, "1000");
+        auto* ki2 = Child<QLineEdit>(dlg, "ki2Path");
         ki2->setText(Work("g*.ki2"));
-        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
         EventCounter paints(QEvent::Paint);
         dlg.installEventFilter(&paints);
         int ticks = 0;
@@ -656,15 +880,15 @@ private slots:
             if (!boxes_.isEmpty()) return;
             ++ticks;
             dlg.update();
-            progressShown |= qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
+            progressShown |= Child<QProgressDialog>(dlg, "progress")->isVisible();
         });
 
         QElapsedTimer clock;
         clock.start();
-        Press(dlg, "1");
+        Press(dlg, "convertButton");
         QVERIFY(boxes_.isEmpty());  // the press is over before the run is
         ki2->setText(Work("none*.ki2"));
-        Press(dlg, "1");
+        Press(dlg, "convertButton");
         QTest::keyClick(ki2, Qt::Key_Return);
         ticker.start(1);
         QVERIFY(RunEnds(0));
@@ -682,19 +906,26 @@ private slots:
 
     void ProgressDialogShowsALongRunAndCancelStopsIt_data() {
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("中止 button") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<DialogLanguage>("language");
+        QTest::addColumn<QString>("unwritten");  // under the message
+        QTest::newRow("中止 button, English")
+            << false << DialogLanguage::English
+            << "Nothing was written: the game list file and the move file are as they were.";
+        QTest::newRow("Escape, Japanese") << true << DialogLanguage::Japanese
+                                          << "何も書き込んでいません。組盤形式ファイルと指し手ファイルは元のままです。";
     }
 
     void ProgressDialogShowsALongRunAndCancelStopsIt() {
         QFETCH(bool, byEscape);
+        QFETCH(DialogLanguage, language);
+        QFETCH(QString, unwritten);
         CopySample("real01.ki2");
         CopySample("real02.ki2");
         const QByteArray oldList = "a game list from before", oldMoves = "its moves";
         WriteAll(Work("games.mix"), oldList);
         WriteAll(Work("games.mKF"), oldMoves);
         int runs = 0;
-        CKumibanDlg dlg;
+        CKumibanDlg dlg(language);
         dlg.SetConversion([&](std::string_view pattern, std::string_view output, kumiban::GameState& state,
                               const kumiban::RunOptions& options, kumiban::RunReport* report,
                               kumiban::RunControl* control) {
@@ -703,8 +934,8 @@ private slots:
         });
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        Child<QLineEdit>(dlg, "1000")->setText(Work("real*.ki2"));
-        Child<QLineEdit>(dlg, "1002")->setText(Work("games.mix"));
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Work("real*.ki2"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
 
         struct Shown {
             QString title, label, bar, cancel;
@@ -728,10 +959,12 @@ private slots:
         QCOMPARE(shown->label, QStringLiteral("KI2ファイルを変換しています。"));
         QCOMPARE(shown->bar, QStringLiteral("3 / 7"));
         QCOMPARE(shown->cancel, QStringLiteral("中止"));
-        QCOMPARE(shown->modality, Qt::WindowModal);
+        QCOMPARE(shown->modality, Qt::NonModal);  // the dialog's close button must reach the dialog
         QVERIFY2(shown->afterMs >= 450, qPrintable(QString::number(shown->afterMs)));
         QCOMPARE(boxes_.size(), 1);
         QCOMPARE(boxes_[0].text, QStringLiteral("変換を中止しました。"));
+        QCOMPARE(boxes_[0].informative, unwritten);
+        QVERIFY(!boxes_[0].details);
         QCOMPARE(ReadAll(Work("games.mix")), oldList);
         QCOMPARE(ReadAll(Work("games.mKF")), oldMoves);
 
@@ -741,16 +974,25 @@ private slots:
         QCOMPARE(ReadAll(Work("games.mKF")).size(), 2 * 512);
     }
 
+    // EXIT is clicked and the close button pressed as the window system delivers them, so that a window
+    // that another one blocks would not take them.
     void EndingTheDialogDuringARunCancelsItAndWaits_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("EXIT") << "EXIT";
-        QTest::newRow("close button") << "close";
-        QTest::newRow("dialog destroyed") << "destroy";
+        QTest::addColumn<bool>("progressShown");
+        QTest::newRow("EXIT") << "EXIT" << false;
+        QTest::newRow("EXIT beside the progress dialog") << "EXIT" << true;
+        QTest::newRow("close button") << "close" << false;
+        QTest::newRow("close button beside the progress dialog") << "close" << true;
+        QTest::newRow("dialog destroyed") << "destroy" << false;
     }
 
     void EndingTheDialogDuringARunCancelsItAndWaits() {
         QFETCH(QString, how);
+        QFETCH(bool, progressShown);
         CopySample("real01.ki2");
+        const QByteArray oldList = "a game list from before", oldMoves = "its moves";
+        WriteAll(Work("games.mix"), oldList);
+        WriteAll(Work("games.mKF"), oldMoves);
         std::atomic<bool> started{false}, returned{false};
         auto dlg = std::make_unique<CKumibanDlg>();
         dlg->SetConversion([&](std::string_view pattern, std::string_view output, kumiban::GameState& state,
@@ -763,18 +1005,34 @@ private slots:
         });
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-        Child<QLineEdit>(*dlg, "1000")->setText(Work("*.ki2"));
-        Child<QLineEdit>(*dlg, "1002")->setText(Work("games.mix"));
-        Press(*dlg, "1");
+        Child<QLineEdit>(*dlg, "ki2Path")->setText(Work("*.ki2"));
+        Child<QLineEdit>(*dlg, "outputPath")->setText(Work("games.mix"));
+        Press(*dlg, "convertButton");
         QVERIFY(QTest::qWaitFor([&] { return started.load(); }, 300));
 
-        if (how == "EXIT") Press(*dlg, "2");
-        else if (how == "close") dlg->close();
-        else dlg.reset();
+        bool ended = false;
+        auto end = [&] {
+            if (how == "EXIT") {
+                auto* exit = Child<QPushButton>(*dlg, "exitButton");
+                QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {},
+                                  exit->mapTo(dlg.get(), exit->rect().center()));
+            } else if (how == "close") {
+                using Delivery = QWindowSystemInterface::SynchronousDelivery;
+                QWindowSystemInterface::handleCloseEvent<Delivery>(dlg->windowHandle());
+            } else {
+                dlg.reset();
+            }
+            ended = true;
+        };
+        if (progressShown) WhenShown<QProgressDialog>([&](QProgressDialog*) { end(); });
+        else end();
+        QVERIFY(QTest::qWaitFor([&] { return ended; }, 5000));
         QVERIFY(returned);
         if (dlg) QVERIFY(!dlg->isVisible());
         QTest::qWait(100);
         QVERIFY(boxes_.isEmpty());
+        QCOMPARE(ReadAll(Work("games.mix")), oldList);
+        QCOMPARE(ReadAll(Work("games.mKF")), oldMoves);
     }
 
     void HelpVersionAndNoDisplay_data() {

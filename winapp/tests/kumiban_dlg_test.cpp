@@ -180,7 +180,7 @@ protected:
     CKumibanApp app_{[this](std::string_view pattern, std::string_view output, kumiban::GameState& state) {
         std::lock_guard lock(mutex_);
         calls_.push_back({std::string(pattern), std::string(output), state.header});
-        state.header.result = 1;  // as a reader leaves it for the files after it
+        state.header.result = kumiban::GameResult::FirstWon;  // as a reader leaves it for the files after it
         return kumiban::RunOutcome{kumiban::RunStatus::Converted, 3, "3件変換しました。", {}, {}};
     }};
 };
@@ -327,8 +327,8 @@ TEST_F(DialogTest, ConvertStoresBothPathsRunsOnTheirShiftJisBytesAndStaysOpen) {
     kumiban::SetDefaultDate(today[0], before);
     kumiban::SetDefaultDate(today[1], std::time(nullptr));
     EXPECT_TRUE(calls[0].header.day == today[0].day || calls[0].header.day == today[1].day);
-    EXPECT_EQ(calls[0].header.result, 0);
-    EXPECT_EQ(calls[1].header.result, 1);
+    EXPECT_EQ(calls[0].header.result, kumiban::GameResult::None);
+    EXPECT_EQ(calls[1].header.result, kumiban::GameResult::FirstWon);
 
     EXPECT_EQ(Setting(L"KI2"), L"C:\\棋譜\\*.ki2");
     EXPECT_EQ(Setting(L"組盤"), L"C:\\棋譜\\表.mix");

@@ -9,7 +9,7 @@
 
 #include "convert/run_report.h"
 
-namespace kumiban::cli {
+namespace kumiban {
 
 // The object of one file, without its line feed.
 std::string ReportJsonLine(const RunReport& report, const FileReport& file);
@@ -17,4 +17,4 @@ std::string ReportJsonLine(const RunReport& report, const FileReport& file);
 // Every listed file's object, each on a line of its own.
 std::string ReportJsonLines(const RunReport& report);
 
-}  // namespace kumiban::cli
+}  // namespace kumiban

@@ -1,8 +1,8 @@
-#include "cli/report_json.h"
+#include "convert/report_json.h"
 
 #include "convert/platform.h"
 
-namespace kumiban::cli {
+namespace kumiban {
 namespace {
 
 // A JSON string of UTF-8 text.
@@ -27,10 +27,10 @@ std::string Quoted(std::string_view text) {
 }
 
 template <class Code, class Bits, std::size_t N>
-std::string CodeList(Bits bits, const Code (&codes)[N], std::string_view (*name)(Code)) {
+std::string CodeList(FlagSet<Code, Bits> set, const Code (&codes)[N], std::string_view (*name)(Code)) {
     std::string out;
     for (Code code : codes) {
-        if (!(bits & code)) continue;
+        if (!set.Has(code)) continue;
         out += out.empty() ? '[' : ',';
         out += Quoted(name(code));
     }
@@ -87,9 +87,9 @@ std::string GameObject(const GameReport& game) {
 std::string ReportJsonLine(const RunReport& report, const FileReport& file) {
     std::string out = "{";
     Field(out, "file", Quoted(DisplayListedPath(report.folder, file.name)));
-    if (file.skip != FileSkip::None) {
-        Field(out, "skipped", Quoted(SkipCode(file.skip)));
-        Field(out, "reason", Quoted(SkipText(file.skip)));
+    if (file.Skipped()) {
+        Field(out, "skipped", Quoted(SkipCode(file)));
+        Field(out, "reason", Quoted(SkipText(file)));
     }
     if (file.encoding != TextEncoding::ShiftJis) Field(out, "encoding", Quoted(EncodingCode(file.encoding)));
     if (file.unmapped) Field(out, "unmapped", std::to_string(file.unmapped));
@@ -106,4 +106,4 @@ std::string ReportJsonLines(const RunReport& report) {
     return out;
 }
 
-}  // namespace kumiban::cli
+}  // namespace kumiban

@@ -1,0 +1,205 @@
+// Screenshots of the dialog and its windows on a real display, in the language of the environment
+// (scripts/screenshots-qt runs it under Xvfb with a window manager, in Japanese and in English):
+//   kumiban_dialog_screenshots FOLDER SUFFIX   writes FOLDER/qt-WINDOW-SUFFIX.png
+// The runs are real conversions of small KI2 files that give the report something to say; a stand-in
+// holds the run back until its progress dialog has been taken.
+#include <iconv.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/about_dlg.h"
+#include "app/kumiban_app.h"
+#include "app/kumiban_dlg.h"
+#include "app/report_dlg.h"
+
+namespace {
+
+QByteArray Sjis(const QString& text) {
+    QByteArray utf8 = text.toUtf8(), out(utf8.size() * 2 + 4, '\0');
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    char *in = utf8.data(), *o = out.data();
+    size_t inLeft = utf8.size(), outLeft = out.size();
+    if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1))
+        qFatal("no Shift-JIS form");
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+}
+
+QString KingsGame(int moves) {
+    const QString steps[] = {QStringLiteral("▲５八玉"), QStringLiteral("△５二玉"), QStringLiteral("▲５九玉"),
+                             QStringLiteral("△５一玉")};
+    QString text = QStringLiteral("先手：甲\n後手：乙\n");
+    for (int i = 0; i < moves; ++i) text += steps[i % 4] + (i % 6 == 5 || i + 1 == moves ? "\n" : "    ");
+    return text + QStringLiteral("まで%1手で後手の勝ち\n").arg(moves);
+}
+
+class Shooter {
+public:
+    Shooter(QString folder, QString suffix) : folder_(std::move(folder)), suffix_(std::move(suffix)) {}
+
+    // The screen where the windows are, with their frames, and a margin around them.
+    void Shoot(const char* name, std::initializer_list<const QWidget*> windows) {
+        QTest::qWait(400);  // painted, and placed by the window manager
+        QRect area;
+        for (const QWidget* window : windows) area |= window->frameGeometry();
+        area = area.adjusted(-12, -12, 12, 12) & QGuiApplication::primaryScreen()->geometry();
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QString path = QDir(folder_).filePath(QStringLiteral("qt-%1-%2.png").arg(QLatin1String(name), suffix_));
+        if (!shot.save(path)) qFatal("cannot save %s", qPrintable(path));
+        std::printf("%s\n", qPrintable(path));
+        std::fflush(stdout);
+    }
+
+private:
+    QString folder_, suffix_;
+};
+
+// Waits for a visible window of type W; null after 10 seconds.
+template <class W>
+W* Shown() {
+    W* found = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<W*>(window); w && w->isVisible()) found = w;
+        return found != nullptr;
+    }, 10000);
+    if (!shown) qFatal("no %s shown", W::staticMetaObject.className());
+    return found;
+}
+
+void Expect(bool happened, const char* what) {
+    if (!happened) qFatal("%s did not happen", what);
+}
+
+// Calls act once with the first visible window of type W, from the event loop of whatever waits.
+template <class W>
+void WhenShown(QObject* owner, std::function<void(W*)> act) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, act] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* w = qobject_cast<W*>(window);
+            if (!w || !w->isVisible()) continue;
+            timer->stop();
+            timer->deleteLater();
+            return act(w);
+        }
+    });
+    timer->start(20);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kumiban_dialog_screenshots FOLDER SUFFIX\n");
+        return 2;
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    CKumibanApp app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("朔舎"));
+    const QLocale system = QLocale::system();
+    app.InstallQtTranslations(system);
+    Shooter shooter(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+
+    // A folder of a name that reads well in the fields, made anew and removed at the end.
+    QDir root(QDir::temp().filePath(QStringLiteral("kumiban-screenshots")));
+    root.removeRecursively();
+    const QString dir = root.filePath(QStringLiteral("棋譜"));
+    Expect(QDir().mkpath(dir), "making the folder");
+    struct Remove {
+        QDir& root;
+        ~Remove() { root.removeRecursively(); }
+    } remove{root};
+    QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real01.ki2"), dir + "/01.ki2");
+    QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real02.ki2"), dir + "/02.ki2");
+    QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2-utf8/real03.ki2"), dir + "/03-utf8.ki2");
+    WriteAll(dir + "/04.ki2", Sjis(QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n")));
+    WriteAll(dir + "/05.ki2", Sjis(KingsGame(262)));
+
+    std::atomic<bool> release{false};
+    CKumibanDlg dlg(LanguageOf(system));
+    dlg.SetConversion([&](std::string_view pattern, std::string_view output, kumiban::GameState& state,
+                          const kumiban::RunOptions& options, kumiban::RunReport* report,
+                          kumiban::RunControl* control) {
+        control->filesFound = 5;
+        control->filesDone = 2;
+        const QDeadlineTimer deadline(20000);
+        while (!release && !control->cancel && !deadline.hasExpired()) QThread::msleep(2);
+        return kumiban::RunBatchConversionWith(pattern, output, state, options, report, control);
+    });
+    dlg.show();
+    Expect(QTest::qWaitForWindowExposed(&dlg), "showing the dialog");
+    auto* ki2 = dlg.findChild<QLineEdit*>(QStringLiteral("ki2Path"));
+    auto* output = dlg.findChild<QLineEdit*>(QStringLiteral("outputPath"));
+    auto* convert = dlg.findChild<QPushButton*>(QStringLiteral("convertButton"));
+    ki2->setText(dir + "/*.ki2");
+    output->setText(dir + "/games.mix");
+    ki2->setFocus();
+    shooter.Shoot("dialog", {&dlg});
+
+    QTest::keyClick(ki2, Qt::Key_Menu);
+    QMenu* menu = Shown<QMenu>();
+    shooter.Shoot("menu", {&dlg, menu});
+    menu->close();
+
+    // A run: its progress, its message, the report window.
+    convert->click();
+    QProgressDialog* progress = Shown<QProgressDialog>();
+    shooter.Shoot("progress", {&dlg, progress});
+    WhenShown<QMessageBox>(&app, [&](QMessageBox* box) {
+        shooter.Shoot("message", {&dlg, box});
+        box->findChild<QPushButton*>(QStringLiteral("detailsButton"))->click();
+    });
+    release = true;
+    CReportDlg* report = Shown<CReportDlg>();
+    report->resize(report->width(), report->height() * 2 / 5);
+    shooter.Shoot("report", {report});
+    report->close();
+
+    // A run cancelled with 中止.
+    release = false;
+    bool told = false;
+    auto shootAndClose = [&](const char* name) {
+        return [&, name](QMessageBox* box) {
+            shooter.Shoot(name, {&dlg, box});
+            box->button(QMessageBox::Ok)->click();
+            told = true;
+        };
+    };
+    WhenShown<QMessageBox>(&app, shootAndClose("cancelled"));
+    convert->click();
+    Shown<QProgressDialog>()->findChild<QPushButton*>()->click();
+    Expect(QTest::qWaitFor([&] { return told; }, 10000), "the cancelled run's message");
+
+    // A failure with the system's reason.
+    told = false;
+    release = true;
+    output->setText(dir + "/none/games.mix");
+    WhenShown<QMessageBox>(&app, shootAndClose("failure"));
+    convert->click();
+    Expect(QTest::qWaitFor([&] { return told; }, 10000), "the failure's message");
+    return 0;
+}

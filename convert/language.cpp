@@ -1,0 +1,161 @@
+#include "convert/language.h"
+
+#include <cstddef>
+
+namespace kumiban {
+namespace {
+
+struct Words {
+    Phrase phrase;  // the row's own phrase, so that the table's order is checked where it is built
+    std::string_view english, japanese;
+};
+
+constexpr Words kWords[] = {
+    {Phrase::FilesGaveNoGame, "{1} of {2} {2:file|files} gave no game", "{2}ファイル中{1}ファイルは棋譜になりませんでした"},
+    {Phrase::GamesNotWritten, "{1} {1:game was|games were} not written", "{1}局は書き込みませんでした"},
+    {Phrase::GamesInDoubt, "{1} of {2} {2:game|games} {1:holds|hold} moves in doubt",
+     "{2}局中{1}局に疑わしい指し手があります"},
+    {Phrase::GamesMended, "{1} {1:game has|games have} moves taken other than written",
+     "{1}局に書かれたとおりには読めなかった指し手があります"},
+    {Phrase::FilesUnmapped, "{1} {1:file has|files have} characters that Shift-JIS lacks",
+     "{1}ファイルにShift-JISにない文字があります"},
+    {Phrase::SummaryJoin, "; ", "。"},
+    {Phrase::SummaryEnd, ".", "。"},
+    {Phrase::ReportNamesThem, " The report names them.", "詳しくはレポートにあります。"},
+    {Phrase::ReportOptionNamesThem, " --report FILE names them.", "詳しくは --report FILE で書き出せます。"},
+
+    {Phrase::HeldByAnotherProgram, "held by another program", "ほかのプログラムが使用中です"},
+    {Phrase::NotARegularFile, "not a regular file", "通常のファイルではありません"},
+    {Phrase::SameFileAs, "the same file as {1}", "{1} と同じファイルです"},
+    {Phrase::SameAsAKi2File, "the same file as a KI2 file that the pattern names",
+     "パターンが指すKI2ファイルと同じファイルです"},
+    {Phrase::MoveFileIsList, "the move file would be the game list itself",
+     "指し手ファイルが組盤形式ファイルそのものになります"},
+
+    {Phrase::SeeHelp, "Try '{1} --help' for more information.", "詳しくは '{1} --help' を見てください。"},
+    {Phrase::CommandNeeded, "a command is needed: convert, dump or export",
+     "コマンドを指定してください: convert、dump、export"},
+    {Phrase::UnknownCommand, "unknown command '{1}'", "'{1}' というコマンドはありません"},
+    {Phrase::UnknownOption, "unknown option '{1}'", "'{1}' というオプションはありません"},
+    {Phrase::VersionTakesNoArguments, "--version takes no arguments", "--version には引数を付けません"},
+    {Phrase::ValueNeeded, "option '{1}' needs a value", "オプション '{1}' には値を付けてください"},
+    {Phrase::DateNeeded, "option '--default-date' needs a date (YYYY-MM-DD)",
+     "オプション '--default-date' には日付 (YYYY-MM-DD) を付けてください"},
+    {Phrase::NotADate, "'{1}' is not a calendar date of the form YYYY-MM-DD",
+     "'{1}' は YYYY-MM-DD の形の暦の日付ではありません"},
+    {Phrase::ReportFileNeeded, "option '--report' needs a FILE (or - for standard output)",
+     "オプション '--report' にはファイル名 (標準出力なら -) を付けてください"},
+    {Phrase::ConvertNeedsPaths, "convert needs a PATTERN and an OUTPUT",
+     "convert には PATTERN と OUTPUT を指定してください"},
+    {Phrase::ConvertPathCount, "convert takes one PATTERN and one OUTPUT but was given {1} paths",
+     "convert には PATTERN と OUTPUT を1つずつ指定しますが、パスが{1}個あります"},
+    {Phrase::OutputIsKi2, "the OUTPUT {1} is a KI2 file and would be overwritten",
+     "OUTPUT の {1} はKI2ファイルなので、上書きしてしまいます"},
+    {Phrase::QuoteHintShell,
+     "; quote the pattern so that the shell does not expand it, as in\n"
+     "  kumiban-cli convert 'games/*.ki2' games.mix\nNothing was written.",
+     "。シェルが展開しないよう、パターンを引用符で囲んでください。例:\n"
+     "  kumiban-cli convert 'games/*.ki2' games.mix\n何も書き込んでいません。"},
+    {Phrase::QuoteHintWindows,
+     "; quote the pattern (a path with spaces is more than one path without quotes), as in\n"
+     "  kumiban-cli convert \"games\\*.ki2\" games.mix\nNothing was written.",
+     "。パターンを引用符で囲んでください (空白のあるパスは、囲まないと複数のパスになります)。例:\n"
+     "  kumiban-cli convert \"games\\*.ki2\" games.mix\n何も書き込んでいません。"},
+    {Phrase::ReportIsOutput, "--report {1} names an output file of the run; nothing was written",
+     "--report {1} は変換の出力ファイルです。何も書き込んでいません"},
+    {Phrase::ReportIsKi2, "the report {1} is a KI2 file and would be overwritten",
+     "レポートの {1} はKI2ファイルなので、上書きしてしまいます"},
+    {Phrase::CannotCreateReport, "cannot create the report {1}: {2}", "レポート {1} を作成できません: {2}"},
+    {Phrase::CannotWriteReport, "cannot write the report {1}: {2}", "レポート {1} に書き込めません: {2}"},
+    {Phrase::DumpTakesOneList, "dump takes one GAMELIST", "dump には GAMELIST を1つ指定してください"},
+    {Phrase::ExportNeedsFormat, "export needs --to kif, ki2, csa or usi",
+     "export には --to kif、ki2、csa、usi のどれかを指定してください"},
+    {Phrase::ExportTakesPaths, "export takes one GAMELIST and one OUTDIR",
+     "export には GAMELIST と OUTDIR を1つずつ指定してください"},
+    {Phrase::NotAFormat, "--to takes kif, ki2, csa or usi, not '{1}'",
+     "--to に '{1}' は指定できません (kif、ki2、csa、usi のどれか)"},
+    {Phrase::NotAnEncoding, "--encoding takes sjis or utf8, not '{1}'",
+     "--encoding に '{1}' は指定できません (sjis か utf8)"},
+    {Phrase::NameNotForUsi, "--name does not apply to usi, which writes one file named after GAMELIST",
+     "usi には --name を使えません (usi は GAMELIST の名前のファイル1つに書きます)"},
+    {Phrase::CannotWriteStdout, "cannot write to standard output: {1}", "標準出力に書き込めません: {1}"},
+};
+static_assert(std::size(kWords) == static_cast<std::size_t>(Phrase::Count));
+
+constexpr bool InOrder() {
+    for (std::size_t i = 0; i < std::size(kWords); ++i)
+        if (kWords[i].phrase != static_cast<Phrase>(i)) return false;
+    return true;
+}
+static_assert(InOrder(), "kWords is indexed by Phrase");
+
+// The field that "{N" names, or kNoField when N is no digit of a field given.
+constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+std::size_t FieldIndex(char digit, std::size_t count) {
+    const std::size_t i = static_cast<std::size_t>(digit - '1');
+    return digit >= '1' && digit <= '9' && i < count ? i : kNoField;
+}
+
+}  // namespace
+
+Language LanguageOfLocale(std::string_view name) {
+    return name.starts_with("ja") ? Language::Japanese : Language::English;
+}
+
+Language LanguageOfCodePage(unsigned codePage) { return codePage == 932 ? Language::Japanese : Language::English; }
+
+std::string Say(Language language, Phrase phrase, std::initializer_list<std::string_view> fields) {
+    const Words& words = kWords[static_cast<std::size_t>(phrase)];
+    const std::string_view text = language == Language::Japanese ? words.japanese : words.english;
+    const std::string_view* field = fields.begin();
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t close = text[at] == '{' ? text.find('}', at) : std::string_view::npos;
+        const std::size_t index = close != std::string_view::npos ? FieldIndex(text[at + 1], fields.size()) : kNoField;
+        if (index == kNoField) {
+            out += text[at];
+            continue;
+        }
+        const std::string_view choice = text.substr(at + 2, close - at - 2);  // "" or ":one|other"
+        const std::size_t bar = choice.find('|');
+        out += choice.empty()            ? field[index]
+               : field[index] == "1" ? choice.substr(1, bar - 1)
+                                     : choice.substr(bar + 1);
+        at = close;
+    }
+    return out;
+}
+
+std::string SummaryOf(Language language, const SummaryCounts& c) {
+    const auto n = [](std::int64_t count) { return std::to_string(count); };
+    const struct {
+        std::int64_t count;
+        Phrase phrase;
+        std::int64_t of;
+    } parts[] = {
+        {c.filesWithoutGame, Phrase::FilesGaveNoGame, c.filesMatched},
+        {c.gamesSkipped, Phrase::GamesNotWritten, 0},
+        {c.gamesInDoubt, Phrase::GamesInDoubt, c.gamesWritten},
+        {c.gamesMended, Phrase::GamesMended, 0},
+        {c.filesUnmapped, Phrase::FilesUnmapped, 0},
+    };
+    std::string text;
+    for (const auto& part : parts) {
+        if (part.count == 0) continue;
+        if (!text.empty()) text += Say(language, Phrase::SummaryJoin);
+        text += Say(language, part.phrase, {n(part.count), n(part.of)});
+    }
+    return text.empty() ? text : text + Say(language, Phrase::SummaryEnd);
+}
+
+std::string ReasonIn(Language language, std::string_view reason) {
+    if (language == Language::English) return std::string(reason);
+    for (Phrase own :
+         {Phrase::HeldByAnotherProgram, Phrase::NotARegularFile, Phrase::SameAsAKi2File, Phrase::MoveFileIsList})
+        if (reason == Say(Language::English, own)) return Say(language, own);
+    const std::string sameFile = Say(Language::English, Phrase::SameFileAs, {""});
+    if (reason.starts_with(sameFile)) return Say(language, Phrase::SameFileAs, {reason.substr(sameFile.size())});
+    return std::string(reason);
+}
+
+}  // namespace kumiban
