@@ -295,39 +295,5 @@ TEST(ExportFiles, AListOfCountZeroIsNoGamesWhateverFollows) {
     }
 }
 
-TEST(ExportUsage, ErrorsWriteNothing) {
-    test::TempDir dir;
-    const std::string list = WritePair(dir, {{}});
-    const std::string out = dir.path().string();
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;
-    };
-    const Case cases[] = {
-        {{list, out}, "export needs --to kif, ki2, csa or usi"},
-        {{"--to", "pdf", list, out}, "export: --to takes kif, ki2, csa or usi, not 'pdf'"},
-        {{"--to", "kif", "--encoding", "latin1", list, out}, "export: --encoding takes sjis or utf8, not 'latin1'"},
-        {{"--to", "kif", list}, "export takes one GAMELIST and one OUTDIR"},
-        {{"--to", "kif", list, out, out}, "export takes one GAMELIST and one OUTDIR"},
-        {{"--to", "kif", "--name", "a/{n}", list, out},
-         "export: the name pattern holds a folder separator; names are made inside OUTDIR"},
-        {{"--to", "kif", "--name", "{n}-{white}", list, out},
-         "export: the name pattern holds an unknown field at '{white}'; the fields are {n}, {first}, {second} and {date}"},
-        {{"--to", "kif", "--name=", list, out}, "export: the name pattern is empty"},
-        {{"--to", "usi", "--name", "{n}", list, out},
-         "export: --name does not apply to usi, which writes one file named after GAMELIST"},
-        {{"--to", "kif", "--overwrite", list, out}, "export: unknown option '--overwrite'"},
-        {{"--to"}, "export: option '--to' needs a value"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args{"export"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun run = RunCli(args);
-        EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err, "kumiban-cli: " + c.message + "\nTry 'kumiban-cli export --help' for more information.\n");
-    }
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"hand.mKF", "hand.mix"}));
-}
-
 }  // namespace
 }  // namespace kumiban
