@@ -52,7 +52,8 @@ int main() {
         setText(IDC_KI2, argv[2]);
         setText(IDC_OUTPUT, argv[3]);
         Answer(dialog, IDOK);
-        const HWND box = WaitForWindow([&] { return FindDialog(thread, dialog); });
+        // The run's message box, captioned with the program's name (a long run shows its progress first).
+        const HWND box = WaitForWindow([&] { return FindDialog(thread, dialog, L"kumiban"); });
         if (!box) return Fail(L"no message box");
         Print(ReadMessageBox(box).text);
         Answer(box, IDOK);
