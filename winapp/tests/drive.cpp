@@ -17,6 +17,8 @@
 // Any program's window, such as the installer's, by its caption:
 //   kumiban_drive window CAPTION           waits for it and prints its place: x y width height
 //   kumiban_drive click CAPTION ID         clicks the button ID of the window with that caption that has one
+//   kumiban_drive answer CAPTION ID        prints the text of the message box with that caption, and
+//                                          answers it with its button ID
 //   kumiban_drive unused PATH              waits until no program runs from the file PATH (or it is gone)
 #include <windows.h>
 #include <shellapi.h>
@@ -75,6 +77,8 @@ struct Captioned {
     int button;  // 0: any
     HWND found = nullptr;
 };
+
+constexpr int kMessageText = 0xFFFF;  // a message box's text
 
 BOOL CALLBACK TakeCaptioned(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<Captioned*>(data);
@@ -145,6 +149,16 @@ int main() {
         const HWND window = WaitForWindow([&] { return FindCaptioned(argv[2], button); });
         if (!window) return Fail(L"no window " + std::wstring(argv[2]));
         Answer(window, button);
+        return 0;
+    }
+    if (command == L"answer" && argc == 4) {
+        const HWND box = WaitForWindow([&] {
+            const HWND found = FindCaptioned(argv[2], kMessageText);
+            return found && GetDlgItem(found, _wtoi(argv[3])) ? found : nullptr;
+        });
+        if (!box) return Fail(L"no message box " + std::wstring(argv[2]));
+        Print(TextOf(GetDlgItem(box, kMessageText)));
+        Answer(box, _wtoi(argv[3]));
         return 0;
     }
     if (command == L"unused" && argc == 3) {
@@ -227,5 +241,5 @@ int main() {
     }
     return Fail(L"usage: kumiban_drive convert PATTERN OUTPUT | start PATTERN OUTPUT | fields | show | close | "
                 L"place WINDOW | text WINDOW | press WINDOW ID | menu | unmenu | gone | window CAPTION | "
-                L"click CAPTION ID | unused PATH");
+                L"click CAPTION ID | answer CAPTION ID | unused PATH");
 }
