@@ -1,5 +1,7 @@
 #include "convert/lenient_reader.h"
 
+#include <algorithm>
+
 #include "convert/ki2_reader.h"
 #include "convert/lenient_moves.h"
 #include "convert/text.h"
@@ -64,6 +66,10 @@ void LenientReader::Finish() {
 void LenientReader::Decide() {
     decided_ = true;
     guess_ = GuessEncoding(std::string_view(head_).substr(0, kHead));
+    // A CSA record that says it is UTF-8 and holds nothing but ASCII in its first bytes.
+    if (guess_.encoding == TextEncoding::ShiftJis && head_.starts_with("'CSA encoding=UTF-8") &&
+        std::all_of(head_.begin(), head_.end(), [](char c) { return (c & 0x80) == 0; }))
+        guess_.encoding = TextEncoding::Utf8;
     const bool utf16 = guess_.encoding == TextEncoding::Utf16Le || guess_.encoding == TextEncoding::Utf16Be;
     if (guess_.encoding != TextEncoding::ShiftJis && (!utf16 || guess_.bom)) converter_.emplace(guess_.encoding);
     const std::string head = std::move(head_);
@@ -77,6 +83,7 @@ void LenientReader::Take(std::string_view bytes, bool convert) {
         converter_->Convert(bytes, converted_);
         bytes = converted_;
     }
+    if (!records_) records_ = LooksLikeCsa(bytes) ? static_cast<RecordLines*>(&csa_) : &ki2_;
     Split(bytes);
 }
 
