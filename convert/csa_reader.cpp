@@ -303,7 +303,7 @@ void CsaReader::Move(std::string_view s) {
     } else if (fromFile || fromRank) {
         m.fromFile = -1;  // no square, and no drop
     }
-    game_.TakeSquareMove(m, s.substr(0, 7));
+    game_.TakeSquareMove(m, s.substr(1, 6));  // the report marks the side
 }
 
 void CsaReader::Special(std::string_view word) {
