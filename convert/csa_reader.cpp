@@ -104,6 +104,7 @@ void TakeStartTime(std::string_view text, GameReading& game) {
 }  // namespace
 
 bool LooksLikeCsa(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
     if (head.starts_with("'CSA encoding=")) return true;
     while (!head.empty()) {
         const std::size_t lf = head.find('\n');

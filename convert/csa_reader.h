@@ -21,8 +21,9 @@
 
 namespace kumiban {
 
-// Whether a file's first bytes (Shift-JIS or ASCII text) are a CSA record: they begin with the line
-// 'CSA encoding=, or their first line that is neither empty nor a comment is a CSA statement.
+// Whether a file's first bytes (Shift-JIS or UTF-8 text, with or without a byte-order mark) are a CSA
+// record: they begin with the line 'CSA encoding=, or their first line that is neither empty nor a
+// comment is a CSA statement.
 bool LooksLikeCsa(std::string_view head);
 
 class CsaReader final : public RecordLines {

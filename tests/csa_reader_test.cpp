@@ -387,7 +387,7 @@ TEST(CsaReader, LooksLikeCsa) {
         {"V2.2\nN+a\n", true}, {"V3.0\r\n", true}, {"'CSA encoding=UTF-8\n", true}, {"'CSA encoding=SHIFT_JIS", true},
         {"'comment\n\n  \nN+a\n", true}, {"N-a\n", true}, {"$EVENT:x\n", true}, {"PI\n+\n", true},
         {"P1-KY-KE\n", true}, {"P+00FU\n", true}, {"+\n", true}, {"+7776FU,T12,-3334FU\n", true},
-        {"%TORYO\n", true}, {"\xEF\xBB\xBFV2.2\n", false},  // the lenient reading takes the mark off first
+        {"%TORYO\n", true}, {"\xEF\xBB\xBFV2.2\n", true},
         {"", false}, {"'only a comment\n", false}, {"V\n", false}, {"Version 2\n", false}, {"Nagoya\n", false},
         {"P\n", false}, {"PS\n", false}, {"++\n", false}, {"+77\n", false}, {"-- KIF --\n", false}, {"%\n", false},
         {"$\n", false}, {"#KIF version=2.0 encoding=UTF-8\n", false}, {Sjis("開始日時：2024/01/02\n"), false},
