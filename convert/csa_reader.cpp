@@ -21,8 +21,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 // Piece names by code without side; 13 names no piece.
-constexpr std::string_view kPieceNames[16] = {"", "FU", "KY", "KE", "GI", "KI", "KA", "HI",
-                                              "OU", "TO", "NY", "NK", "NG", "", "UM", "RY"};
+constexpr std::string_view kPieceNames[16] = {"",   "FU", "KY", "KE", "GI", "KI", "KA", "HI",
+                                              "OU", "TO", "NY", "NK", "NG", "",   "UM", "RY"};
 
 // The code without side that a two-letter name stands for; Empty for no name.
 Cell PieceNamed(std::string_view name) {
@@ -73,7 +73,8 @@ bool IsCsaStatement(std::string_view s) {
         case 'N': return s[1] == '+' || s[1] == '-';
         case '$': return IsUpper(s[1]);
         case 'P': return s[1] == 'I' || s[1] == '+' || s[1] == '-' || (s[1] >= '1' && s[1] <= '9');
-        case '+': case '-': return IsMoveText(s);
+        case '+':
+        case '-': return IsMoveText(s);
         case '%': return IsUpper(s[1]) || s[1] == '+' || s[1] == '-';
         default: return false;
     }
@@ -122,7 +123,9 @@ void CsaReader::ReadLine(std::string_view line) {
     if (line.empty()) return;
     switch (line[0]) {
         case '\'': return Comment(line.substr(1));
-        case 'N': case '$': case 'V': return Header(line);  // the whole line, as written
+        case 'N':
+        case '$':
+        case 'V': return Header(line);  // the whole line, as written
         default: break;
     }
     line = Trim(line);
@@ -143,7 +146,8 @@ void CsaReader::Statement(std::string_view s) {
     if (s.empty()) return;
     switch (s[0]) {
         case 'P': Open(true); return Position(s);
-        case '+': case '-':
+        case '+':
+        case '-':
             if (s.size() == 1) {
                 Open(false);
                 if (part_ == Part::Opening) secondFirst_ = s[0] == '-';
@@ -217,7 +221,8 @@ void CsaReader::Position(std::string_view s) {
     if (what == 'I') {
         ResetPosition(board_, hands_);
         // The pieces taken off, by square and name: PI82HI22KA.
-        for (std::string_view off = s.substr(2); !off.empty(); off.remove_prefix(std::min<std::size_t>(4, off.size()))) {
+        for (std::string_view off = s.substr(2); !off.empty();
+             off.remove_prefix(std::min<std::size_t>(4, off.size()))) {
             const int file = off[0] - '0', rank = off.size() > 1 ? off[1] - '0' : 0;
             if (off.size() < 4 || !OnBoard(file, rank) || !PieceNamed(off.substr(2, 2))) oddPosition_ = true;
             else board_[SquareIndex(file, rank)] = Empty;

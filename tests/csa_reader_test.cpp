@@ -85,7 +85,8 @@ constexpr const char* kRows =
 std::string Rows() { return kRows; }
 
 std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -111,18 +112,24 @@ TEST(CsaReader, FormsOfARecord) {
         {"V3.0 in UTF-8", "'CSA encoding=UTF-8\n" + Replace(plain, "V2.2", "V3.0"), utf8, none},
         {"V3.0 in Shift-JIS", "'CSA encoding=SHIFT_JIS\n" + Replace(plain, "V2.2", "V3.0"), sjis, none},
         {"no version", Replace(plain, "V2.2\n", ""), sjis, none},
-        {"the date as servers write it", Replace(plain, "2007/12/24 10:00:00", "2007-12-24T10:00:00+09:00"), sjis, none},
+        {"the date as servers write it", Replace(plain, "2007/12/24 10:00:00", "2007-12-24T10:00:00+09:00"), sjis,
+         none},
         {"the date alone", Replace(plain, " 10:00:00", ""), sjis, none},
         {"header fields",
-         "V2.2\n" + header + "$EVENT:第1局\n$SITE:東京\n$TIME_LIMIT:01:00+30\n$OPENING:相居飛車\n$END_TIME:2007/12/25\n" +
-             "PI\n+\n" + OpeningMoves() + "%TORYO\n",
+         "V2.2\n" + header +
+             "$EVENT:第1局\n$SITE:東京\n$TIME_LIMIT:01:00+30\n$OPENING:相居飛車\n$END_TIME:2007/12/25\n" + "PI\n+\n" +
+             OpeningMoves() + "%TORYO\n",
          sjis, none},
         {"names after the position", "V2.2\nPI\n" + header + "+\n" + OpeningMoves() + "%TORYO\n", sjis, none},
-        {"times on lines of their own", "V2.2\n" + header + "PI\n+\n" + OpeningMoves(1, "\nT12") + "%TORYO\nT3\n", sjis, times},
-        {"times behind the moves", "V2.2\n" + header + "PI\n+\n" + OpeningMoves(1, ",T12") + "%TORYO,T3\n", sjis, times},
+        {"times on lines of their own", "V2.2\n" + header + "PI\n+\n" + OpeningMoves(1, "\nT12") + "%TORYO\nT3\n", sjis,
+         times},
+        {"times behind the moves", "V2.2\n" + header + "PI\n+\n" + OpeningMoves(1, ",T12") + "%TORYO,T3\n", sjis,
+         times},
         {"several moves a line", "V2.2\n" + header + "PI\n+\n" + OpeningMoves(3) + "\n%TORYO\n", sjis, none},
-        {"several moves and times a line", "V2.2\n" + header + "PI\n+\n" + OpeningMoves(4, ",T0") + "%TORYO\n", sjis, times},
-        {"the even position in rows", "V2.2\n" + header + Rows() + "P+\nP-\n+\n" + OpeningMoves() + "%TORYO\n", sjis, none},
+        {"several moves and times a line", "V2.2\n" + header + "PI\n+\n" + OpeningMoves(4, ",T0") + "%TORYO\n", sjis,
+         times},
+        {"the even position in rows", "V2.2\n" + header + Rows() + "P+\nP-\n+\n" + OpeningMoves() + "%TORYO\n", sjis,
+         none},
         {"rows with their trailing spaces left out",
          "V2.2\n" + header + Replace(Rows(), " \n", "\n") + "+\n" + OpeningMoves() + "%TORYO\n", sjis, none},
         {"no position", "V2.2\n" + header + OpeningMoves() + "%TORYO\n", sjis, none},
@@ -130,11 +137,13 @@ TEST(CsaReader, FormsOfARecord) {
          "'棋譜ファイル\nV2.2\n" + header + "PI\n+\n'** 30 -3334FU\n" + OpeningMoves(1, "\n'*評価値 12") +
              "%TORYO\n'summary:toryo:甲 lose:乙 win\n'$END_TIME:2007/12/24 11:00:00\n",
          sjis, comments},
-        {"spaces around the statements", "V2.2\n" + header + "PI  \n+\t\n" + OpeningMoves(2, " ", " \n") + " %TORYO \n", sjis, none},
+        {"spaces around the statements", "V2.2\n" + header + "PI  \n+\t\n" + OpeningMoves(2, " ", " \n") + " %TORYO \n",
+         sjis, none},
         {"CR LF", Replace(plain, "\n", "\r\n"), sjis, none},
         {"UTF-8 without its encoding line", plain, utf8, none},
         {"UTF-8 with a byte-order mark", plain, [](const std::string& t) { return "\xEF\xBB\xBF" + t; }, none},
-        {"UTF-16 with a byte-order mark", plain, [](const std::string& t) { return "\xFF\xFE" + test::Utf16(t, false); }, none},
+        {"UTF-16 with a byte-order mark", plain,
+         [](const std::string& t) { return "\xFF\xFE" + test::Utf16(t, false); }, none},
     };
     for (const Case& c : cases) {
         for (std::size_t chunk : {std::size_t{0}, std::size_t{5}}) {
@@ -189,13 +198,29 @@ TEST(CsaReader, Results) {
         const char* end;
         int afterEven, afterOdd;  // the result with the first / the second player to move
     } cases[] = {
-        {"%TORYO", 2, 1}, {"%TSUMI", 2, 1}, {"%TIME_UP", 2, 1}, {"%ILLEGAL_MOVE", 2, 1},
-        {"%KACHI", 1, 2}, {"%+ILLEGAL_ACTION", 2, 2}, {"%-ILLEGAL_ACTION", 1, 1},
-        {"%CHUDAN", 0, 0}, {"%SENNICHITE", 0, 0}, {"%JISHOGI", 0, 0}, {"%HIKIWAKE", 0, 0},
-        {"%FUZUMI", 0, 0}, {"%MATTA", 0, 0}, {"%ERROR", 0, 0}, {"%MAX_MOVES", 0, 0}, {"", 0, 0},
-        {"'summary:toryo:甲 lose:乙 win", 2, 2}, {"'summary:time up:甲 win:乙 lose", 1, 1},
-        {"'summary:sennichite:甲 draw:乙 draw", 0, 0}, {"'まで8手で先手の勝ち", 1, 1}, {"'まで7手で後手の勝ち", 2, 2},
-        {"%TORYO\n'summary:toryo:甲 win:乙 lose", 2, 1}, {"%CHUDAN\n'まで8手で先手の勝ち", 0, 0},
+        {"%TORYO", 2, 1},
+        {"%TSUMI", 2, 1},
+        {"%TIME_UP", 2, 1},
+        {"%ILLEGAL_MOVE", 2, 1},
+        {"%KACHI", 1, 2},
+        {"%+ILLEGAL_ACTION", 2, 2},
+        {"%-ILLEGAL_ACTION", 1, 1},
+        {"%CHUDAN", 0, 0},
+        {"%SENNICHITE", 0, 0},
+        {"%JISHOGI", 0, 0},
+        {"%HIKIWAKE", 0, 0},
+        {"%FUZUMI", 0, 0},
+        {"%MATTA", 0, 0},
+        {"%ERROR", 0, 0},
+        {"%MAX_MOVES", 0, 0},
+        {"", 0, 0},
+        {"'summary:toryo:甲 lose:乙 win", 2, 2},
+        {"'summary:time up:甲 win:乙 lose", 1, 1},
+        {"'summary:sennichite:甲 draw:乙 draw", 0, 0},
+        {"'まで8手で先手の勝ち", 1, 1},
+        {"'まで7手で後手の勝ち", 2, 2},
+        {"%TORYO\n'summary:toryo:甲 win:乙 lose", 2, 1},
+        {"%CHUDAN\n'まで8手で先手の勝ち", 0, 0},
         {"'まで8手で先手の勝ち\n%TORYO", 2, 1},
     };
     for (const Case& c : cases)
@@ -253,7 +278,8 @@ TEST(CsaReader, StartingPositions) {
         {"PI with the rook taken off", "PI82HI\n+\n", false},
         {"PI with six pieces taken off", "PI82HI22KA11KY91KY21KE81KE\n-\n", false},
         {"PI with unreadable text behind it", "PIxx\n+\n", false},
-        {"a row without the rook", Replace(Rows(), "P8 * +KA *  *  *  *  * +HI", "P8 * +KA *  *  *  *  *  * ") + "+\n", false},
+        {"a row without the rook", Replace(Rows(), "P8 * +KA *  *  *  *  * +HI", "P8 * +KA *  *  *  *  *  * ") + "+\n",
+         false},
         {"a row with a piece of the other side", Replace(Rows(), "P7+FU+FU", "P7-FU+FU") + "+\n", false},
         {"a row with an unknown piece", Replace(Rows(), "P5 *  * ", "P5 * +XX") + "+\n", false},
         {"a pawn in hand", "PI\nP+00FU\n+\n", false},
@@ -303,10 +329,13 @@ TEST(CsaReader, SeveralGamesAFile) {
          "N+甲\nN-乙\n+7776FU\n%TORYO\n'summary:toryo:甲 win:乙 lose\nN+丙\nN-丁\n+2726FU\n%KACHI\n",
          {{"甲", "乙", 19990909, 1, {"7g7f"}}, {"丙", "丁", 19990909, 2, {"2g2f"}}}},
         {"a header field behind the moves does not",
-         "N+甲\n+7776FU\n$END_TIME:2001/01/01\n-3334FU\n", {{"甲", "", 19990909, 0, {"7g7f", "3c3d"}}}},
+         "N+甲\n+7776FU\n$END_TIME:2001/01/01\n-3334FU\n",
+         {{"甲", "", 19990909, 0, {"7g7f", "3c3d"}}}},
         {"/ lines and comments at the end give no game",
-         "N+甲\nPI\n+\n+7776FU\n/\n'a comment\n/\n\n", {{"甲", "", 19990909, 0, {"7g7f"}}}},
-        {"a record without moves", "V2.2\nN+甲\nN-乙\nPI\n+\n/\nN+丙\nPI\n+\n+7776FU\n",
+         "N+甲\nPI\n+\n+7776FU\n/\n'a comment\n/\n\n",
+         {{"甲", "", 19990909, 0, {"7g7f"}}}},
+        {"a record without moves",
+         "V2.2\nN+甲\nN-乙\nPI\n+\n/\nN+丙\nPI\n+\n+7776FU\n",
          {{"甲", "乙", 19990909, 0, {}}, {"丙", "", 19990909, 0, {"7g7f"}}}},
         {"a special move alone", "%CHUDAN\n", {{"", "", 19990909, 0, {}}}},
         {"comments alone", "'CSA encoding=UTF-8\n'a comment\n", {}},
@@ -341,9 +370,18 @@ TEST(CsaReader, Moves) {
         MoveDoubts doubts;
         const char* noted;
     } cases[] = {
-        {"a promotion, a capture and a drop", "+7776FU\n-3334FU\n+8822UM\n-3122GI\n+0045KA\n-0055KA\n",
-         {"7g7f", "3c3d", "8h2b+", "3a2b", "B*4e", "B*5e"}, 0, {}, ""},
-        {"a promoted piece moving on", "+7776FU\n-3334FU\n+8822UM\n-4132KI\n+2212UM\n", {"7g7f", "3c3d", "8h2b+", "4a3b", "2b1b"}, 0, {}, ""},
+        {"a promotion, a capture and a drop",
+         "+7776FU\n-3334FU\n+8822UM\n-3122GI\n+0045KA\n-0055KA\n",
+         {"7g7f", "3c3d", "8h2b+", "3a2b", "B*4e", "B*5e"},
+         0,
+         {},
+         ""},
+        {"a promoted piece moving on",
+         "+7776FU\n-3334FU\n+8822UM\n-4132KI\n+2212UM\n",
+         {"7g7f", "3c3d", "8h2b+", "4a3b", "2b1b"},
+         0,
+         {},
+         ""},
         {"a piece not promoting in the far camp", "+7776FU\n-3334FU\n+8833KA\n", {"7g7f", "3c3d", "8h3c"}, 0, {}, ""},
         {"an empty source", "+7876FU\n-3334FU\n", {"7h7f", "3c3d"}, 1, MoveDoubt::NotAsWritten, "▲7876FU"},
         {"the other side's piece", "+7776FU\n-7675FU\n", {"7g7f", "7f7e"}, 2, MoveDoubt::NotAsWritten, "△7675FU"},
@@ -384,15 +422,39 @@ TEST(CsaReader, LooksLikeCsa) {
         std::string head;
         bool csa;
     } cases[] = {
-        {"V2.2\nN+a\n", true}, {"V3.0\r\n", true}, {"'CSA encoding=UTF-8\n", true}, {"'CSA encoding=SHIFT_JIS", true},
-        {"'comment\n\n  \nN+a\n", true}, {"N-a\n", true}, {"$EVENT:x\n", true}, {"PI\n+\n", true},
-        {"P1-KY-KE\n", true}, {"P+00FU\n", true}, {"+\n", true}, {"+7776FU,T12,-3334FU\n", true},
-        {"%TORYO\n", true}, {"\xEF\xBB\xBFV2.2\n", true},
-        {"", false}, {"'only a comment\n", false}, {"V\n", false}, {"Version 2\n", false}, {"Nagoya\n", false},
-        {"P\n", false}, {"PS\n", false}, {"++\n", false}, {"+77\n", false}, {"-- KIF --\n", false}, {"%\n", false},
-        {"$\n", false}, {"#KIF version=2.0 encoding=UTF-8\n", false}, {Sjis("開始日時：2024/01/02\n"), false},
-        {Sjis("先手：甲\n"), false}, {Sjis("▲７六歩\n"), false}, {Sjis("手数----指手---------消費時間--\n"), false},
-        {Sjis("   1 ７六歩(77)\n"), false}, {"*comment\n", false},
+        {"V2.2\nN+a\n", true},
+        {"V3.0\r\n", true},
+        {"'CSA encoding=UTF-8\n", true},
+        {"'CSA encoding=SHIFT_JIS", true},
+        {"'comment\n\n  \nN+a\n", true},
+        {"N-a\n", true},
+        {"$EVENT:x\n", true},
+        {"PI\n+\n", true},
+        {"P1-KY-KE\n", true},
+        {"P+00FU\n", true},
+        {"+\n", true},
+        {"+7776FU,T12,-3334FU\n", true},
+        {"%TORYO\n", true},
+        {"\xEF\xBB\xBFV2.2\n", true},
+        {"", false},
+        {"'only a comment\n", false},
+        {"V\n", false},
+        {"Version 2\n", false},
+        {"Nagoya\n", false},
+        {"P\n", false},
+        {"PS\n", false},
+        {"++\n", false},
+        {"+77\n", false},
+        {"-- KIF --\n", false},
+        {"%\n", false},
+        {"$\n", false},
+        {"#KIF version=2.0 encoding=UTF-8\n", false},
+        {Sjis("開始日時：2024/01/02\n"), false},
+        {Sjis("先手：甲\n"), false},
+        {Sjis("▲７六歩\n"), false},
+        {Sjis("手数----指手---------消費時間--\n"), false},
+        {Sjis("   1 ７六歩(77)\n"), false},
+        {"*comment\n", false},
     };
     for (const auto& c : cases) EXPECT_EQ(LooksLikeCsa(c.head), c.csa) << c.head;
 }

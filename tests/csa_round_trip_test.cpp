@@ -102,8 +102,8 @@ TEST(CsaRoundTrip, Samples) {
 // A pair as a run writes one: the name holders and the move block carry over from game to game. Every
 // game has a move.
 Pair MakePair(const std::vector<test::GeneratedGame>& games, std::mt19937& random) {
-    static const char* kNames[] = {"", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段",
-                                   "ｶﾅ ｶﾅ", "a,b", "'N+ x", "%TORYO"};
+    static const char* kNames[] = {
+        "", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段", "ｶﾅ ｶﾅ", "a,b", "'N+ x", "%TORYO"};
     GameHeader header;
     MoveBlock block{};
     const ListHeader count = MakeListHeader(static_cast<std::int32_t>(games.size()));
@@ -141,7 +141,9 @@ TEST(CsaRoundTrip, GeneratedGames) {
     int drops = 0, promotions = 0, cut = 0;
     for (int g = 0; g < 2000; ++g) {
         // Mostly long games (drops and promoted pieces come late), some short, some past 256 moves.
-        const int length = g % 10 == 0 ? 1 + static_cast<int>(random() % 12) : g % 10 == 1 ? 300 : 40 + static_cast<int>(random() % 160);
+        const int length = g % 10 == 0   ? 1 + static_cast<int>(random() % 12)
+                           : g % 10 == 1 ? 300
+                                         : 40 + static_cast<int>(random() % 160);
         games.push_back(test::RandomGame(random, length));
         if (games.back().moves.empty()) games.pop_back();
         for (const test::LegalMove& m : games.back().moves) drops += m.from == 0, promotions += m.promote;
@@ -166,10 +168,12 @@ TEST(CsaRoundTrip, ThroughTheCommands) {
     for (const char* encoding : {"sjis", "utf8"}) {
         SCOPED_TRACE(encoding);
         test::TempDir out;
-        const test::ProgramEnd folder = test::RunCli({"export", "--to", "csa", "--encoding", encoding, dir / "samples.mix", out.path().string()});
+        const test::ProgramEnd folder =
+            test::RunCli({"export", "--to", "csa", "--encoding", encoding, dir / "samples.mix", out.path().string()});
         ASSERT_EQ(folder.status, 0) << folder.output;
         ExpectSamePair(out / "*.csa", samples, out);
-        const test::ProgramEnd all = test::RunCli({"export", "--to", "csa", "--encoding", encoding, dir / "samples.mix", "-"});
+        const test::ProgramEnd all =
+            test::RunCli({"export", "--to", "csa", "--encoding", encoding, dir / "samples.mix", "-"});
         ASSERT_EQ(all.status, 0) << all.err;
         test::TempDir one;
         test::WriteFile(one / "all.csa", all.out);
