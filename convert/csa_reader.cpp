@@ -31,6 +31,8 @@ Cell PieceNamed(std::string_view name) {
     return Empty;
 }
 
+constexpr std::string_view kPlayedOn = "\x91\xCE\x8B\xC7\x93\xFA\x81\x46";  // 対局日：
+
 // The pieces of each kind in a game (kings first).
 constexpr int kPieceCount[8] = {2, 18, 4, 4, 4, 4, 2, 2};
 
@@ -169,7 +171,10 @@ void CsaReader::Header(std::string_view line) {
     if (line[0] == '$') {
         if (part_ >= Part::Moves) return;  // $END_TIME and the like behind the moves
         Open(false);
-        if (line.starts_with("$START_TIME:")) TakeStartTime(line.substr(12), game_);
+        if (line.starts_with("$START_TIME:")) {
+            TakeStartTime(line.substr(12), game_);
+            dated_ = true;
+        }
         return;
     }
     const bool name = line[0] == 'N' && (line[1] == '+' || line[1] == '-');
@@ -186,6 +191,13 @@ void CsaReader::Comment(std::string_view text) {
         if (const std::optional<GameResult> result = SummaryResult(text.substr(8))) Told(*result);
         return;
     }
+    // The date as some programs write it, in a comment, where no $START_TIME gives one.
+    for (std::string_view label : {lit::Date, kPlayedOn})
+        if (text.starts_with(label)) {
+            if (part_ == Part::None) dateComment_.assign(text.substr(label.size()));  // before the game's first line
+            else if (!dated_) game_.TakeDate(text.substr(label.size()));
+            return;
+        }
     if (text.starts_with(lit::Made)) {
         if (const std::optional<GameResult> result = MadeLineResult(text)) Told(*result);
         return;
@@ -208,6 +220,8 @@ void CsaReader::Open(bool startsRecord) {
     game_.TakeFirstName({});
     game_.TakeSecondName({});
     game_.StartMoves();
+    if (!dateComment_.empty()) game_.TakeDate(dateComment_);
+    dateComment_.clear();
 }
 
 void CsaReader::Position(std::string_view s) {
@@ -335,7 +349,7 @@ void CsaReader::EndGame() {
         game_.EndGame(part_ == Part::Ended ? ReaderState::MovesEnded : ReaderState::TakingMoves, write);
     }
     part_ = Part::None;
-    positionWritten_ = secondFirst_ = oddPosition_ = settled_ = decided_ = false;
+    positionWritten_ = secondFirst_ = oddPosition_ = settled_ = decided_ = dated_ = false;
     even_ = true;
     unstored_ = {};
     movesRead_ = 0;

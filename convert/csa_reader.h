@@ -5,14 +5,17 @@
 // game's date; $EVENT, $SITE, $TIME_LIMIT and the rest are passed over), the starting position (PI with the
 // pieces taken off written behind it, rows P1 to P9, pieces placed or put in hand by P+ and P-, 00AL), the
 // side to move (+ or -), moves (+7776FU: source, destination, the piece after the move; 00 as the source
-// for a drop), times (T12), special moves (%TORYO, ...), comments ('). A line of "/" ends a game and the
-// next one begins behind it; so does a version, a name or a position line met after a game's moves.
+// for a drop), times (T12), special moves (%TORYO, ...), comments ('; one that tells the date, '開始日時：
+// or '対局日：, gives it where $START_TIME does not; one that tells the result, a server's summary line or a
+// まで line, decides it where no special move did). A line of "/" ends a game and the next one begins
+// behind it; so does a version, a name or a position line met after a game's moves.
 //
 // Each game is handed on through GameReading with the names it gives (empty when it gives none), the
 // result its end gives, and its moves played as written; a game that does not start from the even
 // position with the first player to move is handed on not to be written (noted Handicap), its moves not
 // played. Comments and times are noted as not stored.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "board/position.h"
@@ -55,7 +58,9 @@ private:
     Hands hands_{};
     bool positionWritten_ = false, secondFirst_ = false, oddPosition_ = false;
     bool settled_ = false, even_ = true;
-    bool decided_ = false;  // a special move gave the result
+    bool decided_ = false;     // a special move gave the result
+    bool dated_ = false;       // $START_TIME gave the date
+    std::string dateComment_;  // the date of a comment met before the game's first line
     UnstoredParts unstored_;
     int movesRead_ = 0;   // moves of the game read so far, stored or not: its parity is the side to move
     int lostOnLine_ = 0;  // moves behind the 256th on the line being read

@@ -115,6 +115,11 @@ TEST(CsaReader, FormsOfARecord) {
         {"the date as servers write it", Replace(plain, "2007/12/24 10:00:00", "2007-12-24T10:00:00+09:00"), sjis,
          none},
         {"the date alone", Replace(plain, " 10:00:00", ""), sjis, none},
+        {"the date in a comment before the record",
+         "'開始日時：2007/12/24 10:00\nV2.2\nN+甲\nN-乙\nPI\n+\n" + OpeningMoves() + "%TORYO\n", sjis, none},
+        {"the date in a comment inside it", "N+甲\nN-乙\n'対局日：2007/12/24\nPI\n+\n" + OpeningMoves() + "%TORYO\n",
+         sjis, none},
+        {"$START_TIME over a comment's date", "'開始日時：2001/01/01\n" + plain + "'対局日：2002/02/02\n", sjis, none},
         {"header fields",
          "V2.2\n" + header +
              "$EVENT:第1局\n$SITE:東京\n$TIME_LIMIT:01:00+30\n$OPENING:相居飛車\n$END_TIME:2007/12/25\n" + "PI\n+\n" +
