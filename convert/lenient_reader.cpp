@@ -2,6 +2,7 @@
 
 #include "convert/ki2_reader.h"
 #include "convert/lenient_moves.h"
+#include "convert/result_words.h"
 #include "convert/text.h"
 
 namespace kumiban {
@@ -68,7 +69,19 @@ void LenientReader::Decide() {
     if (guess_.encoding != TextEncoding::ShiftJis && (!utf16 || guess_.bom)) converter_.emplace(guess_.encoding);
     const std::string head = std::move(head_);
     head_.clear();
-    Take(head);
+    std::string_view text = head;
+    if (converter_) {
+        converted_.clear();
+        converter_->Convert(head, converted_);
+        text = converted_;
+    }
+    format_ = RecordFormatOf(text.substr(0, kHead));
+    switch (format_) {
+        case RecordFormat::Ki2: records_ = &ki2_; break;
+        case RecordFormat::Kif: records_ = &kif_; break;
+        case RecordFormat::Csa: records_ = &ki2_; break;
+    }
+    Split(text);
 }
 
 void LenientReader::Take(std::string_view bytes, bool convert) {
@@ -109,57 +122,69 @@ void LenientReader::Line(std::string_view line) {
     records_->ReadLine(line);
 }
 
-bool LenientKi2Reader::MovesBegun() const { return readerState_ == ReaderState::MovesEnded || movesSeen_; }
-
 void LenientKi2Reader::ReadLine(std::string_view line) {
-    if (line.starts_with('*') || line.starts_with('#') || line.starts_with('&')) return;
+    if (line.starts_with('#')) return;
+    if (line.starts_with('*') || line.starts_with('&')) return game_.NoteUnstored(Unstored::Comments);
     // A header line met after a game's moves begins the next game.
+    const bool begun = movesSeen_ || ended_;
     if (line.starts_with(lit::Date)) {
-        if (MovesBegun()) EndGame();
-        if (readerState_ == ReaderState::BeforeFirst) game_.TakeDate(line.substr(lit::Date.size()));
+        if (begun) EndGame();
+        if (!open_) Open();
+        if (!dateSeen_) game_.TakeWrittenDate(line.substr(lit::Date.size()));
+        dateSeen_ = true;
         return;
     }
     if (line.starts_with(lit::First)) {
-        if (readerState_ != ReaderState::BeforeFirst) EndGame();
+        if (begun || firstSeen_) EndGame();
+        if (!open_) Open();
         game_.TakeFirstName(line.substr(lit::First.size()));
-        readerState_ = ReaderState::AfterFirst;
+        firstSeen_ = true;
         return;
     }
     if (line.starts_with(lit::Handicap)) {
-        if (MovesBegun()) EndGame();
+        if (begun) EndGame();
+        if (!open_) Open();
         handicap_ |= IsHandicapLine(line);
         return;
     }
-    switch (readerState_) {
-        case ReaderState::BeforeFirst: return;
-        case ReaderState::AfterFirst:
-            if (line.starts_with(lit::Second)) {
-                TakeSecondLine(line, game_);
-                readerState_ = ReaderState::TakingMoves;
-            }
-            return;
-        case ReaderState::TakingMoves:
-            if (line.starts_with(kVariation)) {
-                readerState_ = ReaderState::MovesEnded;
-                return;
-            }
-            if (IsMoveLine(line)) return TakeMoves(line);
-            break;
-        case ReaderState::MovesEnded:
-            if (game_.MovesFull() && IsMoveLine(line)) game_.NoteLost(LostRule::Past256, 1, MarksFrom(line, 0));
-            break;
+    if (line.starts_with(lit::Second) && !begun) {
+        if (!open_) Open();
+        if (!secondSeen_) game_.TakeSecondName(line.substr(lit::Second.size()));
+        secondSeen_ = true;
+        return;
     }
-    if (line.starts_with(lit::Made)) {
-        if (const std::optional<GameResult> result = MadeLineResult(line)) game_.SetResult(*result);
-        readerState_ = ReaderState::MovesEnded;
+    if (!ended_) {
+        if (line.starts_with(kVariation)) {
+            if (!open_) return;
+            ended_ = true;
+            return game_.NoteUnstored(Unstored::SideLines);
+        }
+        if (IsMoveLine(line)) {
+            if (!open_) Open();
+            return TakeMoves(line);
+        }
+    } else if (game_.MovesFull() && IsMoveLine(line)) {
+        game_.NoteLost(LostRule::Past256, 1, MarksFrom(line, 0));
     }
+    if (open_ && line.starts_with(lit::Made)) {
+        if (!decided_)
+            if (const std::optional<GameResult> result = SummaryLineResult(line)) game_.SetResult(*result);
+        ended_ = true;
+    }
+}
+
+void LenientKi2Reader::Open() {
+    open_ = true;
+    game_.StartMoves();
+    game_.TakeFirstName({});
+    game_.TakeSecondName({});
 }
 
 void LenientKi2Reader::TakeMoves(std::string_view line) {
     movesSeen_ = true;
     for (std::size_t at = FindMark(line, 0); at != std::string_view::npos;) {
         const std::size_t next = FindMark(line, at + 2);
-        if (readerState_ != ReaderState::TakingMoves) {
+        if (ended_) {
             if (game_.MovesFull()) game_.NoteLost(LostRule::Past256, 1, MarksFrom(line, at));
             return;
         }
@@ -173,20 +198,19 @@ void LenientKi2Reader::TakeMove(std::string_view text) {
     const LenientMove m = ReadLenientMove(text);
     if (m.ends) {
         game_.SetResult(ResultFor(m.winner, SideOfMove(game_.MoveIndex())));
-        readerState_ = ReaderState::MovesEnded;
+        decided_ = ended_ = true;
         return;
     }
     if (m.text.empty()) return;  // a mark with no move behind it
-    if (game_.TakeWrittenMove(m, text)) readerState_ = ReaderState::MovesEnded;
+    if (game_.TakeWrittenMove(m, text)) ended_ = true;
 }
 
 void LenientKi2Reader::EndGame() {
-    if (readerState_ != ReaderState::BeforeFirst) {
+    if (open_) {
         if (handicap_) game_.NoteGame(GameNote::Handicap);
-        game_.EndGame(readerState_, !handicap_);
+        game_.EndGame(ReaderState::MovesEnded, !handicap_);
     }
-    readerState_ = ReaderState::BeforeFirst;
-    handicap_ = movesSeen_ = false;
+    open_ = firstSeen_ = secondSeen_ = dateSeen_ = movesSeen_ = ended_ = handicap_ = decided_ = false;
 }
 
 }  // namespace kumiban

@@ -13,8 +13,8 @@ namespace kumiban {
 
 // Notes on a game as a whole.
 enum class GameNote : std::uint8_t {
-    SecondLineMissing = 1,  // a 先手： line and no 後手： line: second player, result and moves are the game before's
-    NoMoves = 2,            // a 後手： line and no move: the block holds what the games before left in it
+    SecondLineMissing = 1,  // a 先手： line and no 後手： line: second player and result are the game before's
+    NoMoves = 2,            // no move stored: the block is written with its end marker at slot 0
     Handicap = 4,           // 手合割 other than 平手: replayed from the even position, or (lenient) not written
     MoreGames = 8,          // a 先手： line after the moves began: the file goes on with another game
 };
@@ -38,10 +38,21 @@ enum class Unstored : std::uint8_t {
 };
 using UnstoredParts = FlagSet<Unstored>;
 
+// The fields of a game's header; a field the game's record did not set keeps what an earlier game (or the
+// default) left in it.
+enum class HeaderField : std::uint8_t {
+    Date = 1,        // year, month and day: carried when any of them was not set
+    FirstName = 2,
+    SecondName = 4,
+    Result = 8,
+};
+using HeaderFields = FlagSet<HeaderField>;
+
 // A game at its end, while the game state holds it.
 struct GameEnd {
     int moves = 0;      // moves it stored
     bool write = true;  // false for a game the format has no place for (a handicap, in the lenient reading)
+    HeaderFields carried{};  // the fields that hold what came before this game
 };
 
 // Takes each game a reader has read.
