@@ -116,7 +116,7 @@ bool IsExistingKi2File(std::string_view path) {
 SummaryCounts SummaryCountsOf(const RunReport& r) {
     return {.filesMatched = r.filesMatched, .filesWithoutGame = r.filesWithoutGame, .gamesWritten = r.gamesWritten,
             .gamesSkipped = r.gamesSkipped, .gamesInDoubt = r.gamesInDoubt, .gamesMended = r.gamesMended,
-            .filesUnmapped = r.filesUnmapped};
+            .filesUnmapped = r.filesUnmapped, .gamesNotStored = r.gamesNotStored, .filesOtherFormat = r.filesOtherFormat};
 }
 
 // The file --report names, opened before the run so that a path that cannot be written stops it early;

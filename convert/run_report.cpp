@@ -281,8 +281,11 @@ std::string CarriedLine(HeaderFields fields) {
 }
 
 std::string OtherFormatText(const FileReport& file) {
-    const std::string what = file.looksLike != RecordFormat::Ki2 ? std::string(FormatName(file.looksLike)) : "KI2 not in Shift-JIS";
-    return "looks like " + what + ", which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)";
+    const std::string_view in = file.noGame == NoGameReason::LooksUtf8    ? " in UTF-8"
+                                : file.noGame == NoGameReason::LooksUtf16 ? " in UTF-16"
+                                                                          : "";
+    return "looks like " + std::string(FormatName(file.looksLike)) + std::string(in) +
+           ", which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)";
 }
 
 std::string ReportSummary(const RunReport& r) {
