@@ -19,7 +19,6 @@ inline constexpr std::string_view Vacant = "\x81\x45";                  // ・
 inline constexpr std::string_view Not = "\x95\x73";                     // 不 (of 不成)
 inline constexpr std::string_view Raw = "\x90\xB6";                     // 生 (not promoting)
 inline constexpr std::string_view SecondToMove[] = {"\x8C\xE3\x8E\xE8\x94\xD4", "\x8F\xE3\x8E\xE8\x94\xD4"};  // 後手番 上手番
-inline constexpr std::string_view Marks[] = {"\x81\xA3", "\x81\xA2", "\x81\xA5", "\x81\xA4"};               // ▲ △ ▼ ▽
 }  // namespace kif
 
 enum class Action : std::uint8_t { StartDate, GameDate, First, Second, Handicap, Hand, Other };
@@ -45,17 +44,29 @@ constexpr struct {
     {"\x95\x5C\x91\xE8", Action::Other, true},                               // 表題
 };
 
-// The pieces of a move (as the mover was before it) and of a board diagram, by name. Shift-JIS.
-constexpr struct {
-    std::string_view name;
-    Cell piece;
-} kPieces[] = {
-    {"\x90\xAC\x8B\xE2", PromotedSilver}, {"\x90\xAC\x8C\x6A", PromotedKnight}, {"\x90\xAC\x8D\x81", PromotedLance},
-    {"\x95\xE0", Pawn},   {"\x8D\x81", Lance},  {"\x8C\x6A", Knight},          {"\x8B\xE2", Silver},
-    {"\x8B\xE0", Gold},   {"\x8A\x70", Bishop}, {"\x94\xF2", Rook},            {"\x8B\xCA", King},
-    {"\x89\xA4", King},   {"\x82\xC6", Tokin},  {"\x88\xC7", PromotedLance},   {"\x8C\x5C", PromotedKnight},
-    {"\x91\x53", PromotedSilver}, {"\x94\x6E", Horse}, {"\x97\xB4", Dragon},   {"\x97\xB3", Dragon},
-};
+// The piece a name stands for (as the mover was before the move, and in a board diagram), by the name's
+// two-byte code; 成 is followed by 銀, 桂 or 香.
+Cell PieceOfCode(unsigned code) {
+    switch (code) {
+        case 0x95E0: return Pawn;            // 歩
+        case 0x8D81: return Lance;           // 香
+        case 0x8C6A: return Knight;          // 桂
+        case 0x8BE2: return Silver;          // 銀
+        case 0x8BE0: return Gold;            // 金
+        case 0x8A70: return Bishop;          // 角
+        case 0x94F2: return Rook;            // 飛
+        case 0x8BCA:                         // 玉
+        case 0x89A4: return King;            // 王
+        case 0x82C6: return Tokin;           // と
+        case 0x88C7: return PromotedLance;   // 杏
+        case 0x8C5C: return PromotedKnight;  // 圭
+        case 0x9153: return PromotedSilver;  // 全
+        case 0x946E: return Horse;           // 馬
+        case 0x97B4:                         // 龍
+        case 0x97B3: return Dragon;          // 竜
+        default: return Empty;
+    }
+}
 
 // Words that may stand between a move's piece and its source: how it moves (右 左 上 引 寄 直 行), written
 // by some programs though the source says it all.
@@ -65,6 +76,10 @@ bool At(std::string_view s, std::size_t at, std::string_view what) { return at <
 bool At(std::string_view s, std::size_t at, Token t) {
     return at + 2 <= s.size() && static_cast<unsigned char>(s[at]) == t.lead &&
            static_cast<unsigned char>(s[at + 1]) == t.trail;
+}
+
+unsigned CodeAt(std::string_view s, std::size_t at) {
+    return at + 1 < s.size() ? static_cast<unsigned char>(s[at]) << 8 | static_cast<unsigned char>(s[at + 1]) : 0;
 }
 
 std::size_t CharWidth(std::string_view s, std::size_t at) {
@@ -90,11 +105,11 @@ std::string_view Trimmed(std::string_view s) {
     return s.substr(0, end);
 }
 
-// A digit 1..9, half-width or full-width: its value (0 for none) and width.
+// A digit 1..9, half-width or full-width (１ is 0x8250): its value (0 for none) and width.
 int DigitAt(std::string_view s, std::size_t at, std::size_t& width) {
     if (at < s.size() && s[at] >= '1' && s[at] <= '9') return width = 1, s[at] - '0';
-    for (int i = 0; i < 9; ++i)
-        if (At(s, at, tok::Files[i])) return width = 2, i + 1;
+    const unsigned code = CodeAt(s, at);
+    if (code >= 0x8250 && code <= 0x8258) return width = 2, static_cast<int>(code - 0x824F);
     return 0;
 }
 
@@ -104,17 +119,21 @@ int RankAt(std::string_view s, std::size_t at, std::size_t& width) {
     return DigitAt(s, at, width);
 }
 
+// ▲ △ ▼ ▽ are 0x81A2 to 0x81A5.
 std::size_t MarkAt(std::string_view s, std::size_t at) {
-    for (std::string_view mark : kif::Marks)
-        if (At(s, at, mark)) return mark.size();
-    return 0;
+    const unsigned code = CodeAt(s, at);
+    return code >= 0x81A2 && code <= 0x81A5 ? 2 : 0;
 }
 
 // A piece name at `at`: its code without side and its width, or Empty.
 Cell PieceAt(std::string_view s, std::size_t at, std::size_t& width) {
-    for (const auto& p : kPieces)
-        if (At(s, at, p.name)) return width = p.name.size(), p.piece;
-    return Empty;
+    if (At(s, at, tok::Promote)) {
+        const Cell piece = PieceOfCode(CodeAt(s, at + 2));
+        if (piece != Lance && piece != Knight && piece != Silver) return Empty;
+        return width = 4, PromotedOf(piece);
+    }
+    width = 2;
+    return PieceOfCode(CodeAt(s, at));
 }
 
 struct KifMove {
@@ -224,11 +243,17 @@ bool SplitKifMoveLine(std::string_view line, int& number, std::string_view& move
 bool LooksLikeKifMove(std::string_view move) {
     move.remove_prefix(MarkAt(move, 0));
     std::size_t w = 0;
-    return At(move, 0, tok::Same) || DigitAt(move, 0, w) || ResultWordAt(move);
+    return DigitAt(move, 0, w) || At(move, 0, tok::Same) || ResultWordAt(move);
 }
 
 void KifReader::ReadLine(std::string_view line) {
     if (line.empty() || line[0] == '#') return;
+    int number = 0;
+    std::string_view move;
+    // Move lines first: they are nearly all of a record.
+    if ((line[0] == ' ' || (line[0] >= '0' && line[0] <= '9')) && SplitKifMoveLine(line, number, move) &&
+        (part_ == Part::Moves || LooksLikeKifMove(move)))
+        return TakeMoveLine(number, move);
     if (line[0] == '*' || line[0] == '&') return game_.NoteUnstored(Unstored::Comments);
     if (line.starts_with(kif::Variation) && (At(line, 4, kif::Colon) || At(line, 4, ":"))) {
         if (part_ == Part::Between) return;
@@ -242,8 +267,6 @@ void KifReader::ReadLine(std::string_view line) {
         part_ = Part::Ended;
         return;
     }
-    int number = 0;
-    std::string_view move;
     if (SplitKifMoveLine(line, number, move) && (part_ == Part::Moves || LooksLikeKifMove(move)))
         return TakeMoveLine(number, move);
     const std::string_view text = Trimmed(line);
@@ -337,16 +360,15 @@ void KifReader::TakeMoveLine(int number, std::string_view move) {
 
 void KifReader::TakeMove(int number, std::string_view move) {
     move.remove_prefix(MarkAt(move, 0));
-    if (const ResultWord* result = ResultWordAt(move)) {
-        const Side mover = game_.MovesFull() && number > kMaxMoves ? SideOfMove(number - 1) : SideOfMove(game_.MoveIndex());
-        game_.SetResult(ResultFor(result->winner, mover));
-        NoteBehind(move.substr(result->word.size()), game_);
-        decided_ = true;
-        part_ = Part::Ended;
-        return;
-    }
     KifMove m;
-    if (!ReadKifMove(move, m)) {  // no move and no result the table knows: the moves end, with no result
+    if (!ReadKifMove(move, m)) {
+        // A result written as a move; a word the table does not know ends the moves with no result.
+        if (const ResultWord* result = ResultWordAt(move)) {
+            const Side mover = game_.MovesFull() && number > kMaxMoves ? SideOfMove(number - 1) : SideOfMove(game_.MoveIndex());
+            game_.SetResult(ResultFor(result->winner, mover));
+            NoteBehind(move.substr(result->word.size()), game_);
+            decided_ = true;
+        }
         part_ = Part::Ended;
         return;
     }
