@@ -62,7 +62,7 @@ EncodingGuess GuessEncoding(std::string_view head) {
 
     const std::size_t pairs = std::min<std::size_t>(head.size(), 4096) / 2;
     std::size_t nul[2] = {0, 0};
-    if (std::memchr(head.data(), '\0', 2 * pairs))  // text of one-byte characters has none
+    if (pairs && std::memchr(head.data(), '\0', 2 * pairs))  // text of one-byte characters has none
         for (std::size_t i = 0; i < 2 * pairs; ++i) nul[i % 2] += head[i] == '\0';
     for (int odd = 0; odd < 2; ++odd)
         if (nul[odd] * 16 >= pairs && nul[odd] > 0 && nul[!odd] * 8 <= nul[odd])

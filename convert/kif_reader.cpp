@@ -285,6 +285,7 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
     Action action = Action::Other;
     bool starts = false;
     const auto find = [&](std::string_view key) {
+        key = Trimmed(key);
         for (const auto& k : kKeys)
             if (k.key == key) return action = k.action, starts = k.startsGame, true;
         return false;

@@ -91,7 +91,7 @@ TEST(KifReader, FormsOfARecord) {
          Sjis("先手：甲\n後手：乙\n開始日時：2024/01/02\n1 ７六歩(77)\n2 ３四歩(33)\n3 ２二角成(88)\n4 同銀(31)\n"
               "5 ４五角打\n6 投了\n")},
         {"padded values, half-width colons, 下手 and 上手",
-         Sjis("開始日時:2024/01/02 10:00\n手合割：　平手　\n下手：　甲　　\n上手:乙\n" + std::string(kMoves))},
+         Sjis("開始日時:2024/01/02 10:00\n手合割　：　平手　\n下手：　甲　　\n上手 :乙\n" + std::string(kMoves))},
         {"marks, half-width digits, 王, modifiers written beside the source",
          Sjis(std::string(kExported) +
               "1 ▲76歩(77)\n2 △３四歩(33)\n3 ▲２二角成(88)\n4 △同　銀上(31)\n5 ▲４五角打\n6 △投了\n")},
