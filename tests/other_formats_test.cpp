@@ -33,10 +33,10 @@ struct Folder {
     }
     std::string List() const { return test::ReadFile(dir / "out.mix"); }
     std::string Moves() const { return test::ReadFile(dir / "out.mKF"); }
-    std::string Json(const RunReport& report) const {
-        std::string json = ReportJsonLines(report);
-        for (std::size_t at; (at = json.find(report.folder)) != std::string::npos;) json.erase(at, report.folder.size());
-        return json;
+    // The report's JSON, each file named without its folder.
+    static std::string Json(RunReport report) {
+        report.folder.clear();
+        return ReportJsonLines(report);
     }
 };
 
