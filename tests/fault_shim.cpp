@@ -2,6 +2,8 @@
 // under test:
 //   KUMIBAN_FAIL_READ=TEXT     read() of a file whose path holds TEXT gives half the bytes asked for,
 //                              then fails with EIO
+//   KUMIBAN_FAIL_WRITE=TEXT    write() to a file whose path holds TEXT fails with ENOSPC, as on a full
+//                              disk that holds that file alone
 //   KUMIBAN_FAIL_READDIR=N     readdir() fails with EIO after N entries
 //   KUMIBAN_FAIL_FLOCK=1       a shared flock() fails with ENOLCK, as on a file system without locks
 //   KUMIBAN_SWAP_OPEN=KIND:TEXT  right before openat() of a name holding TEXT, the file is replaced by a
@@ -55,6 +57,16 @@ extern "C" ssize_t read(int fd, void* buffer, size_t size) {
             return -1;
         }
         return real(fd, buffer, size > 1 ? size / 2 : size);
+    }
+    return real(fd, buffer, size);
+}
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    const char* text = getenv("KUMIBAN_FAIL_WRITE");
+    if (text && *text && PathHolds(fd, text)) {
+        errno = ENOSPC;
+        return -1;
     }
     return real(fd, buffer, size);
 }

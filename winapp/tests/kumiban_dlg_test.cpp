@@ -611,10 +611,11 @@ TEST_F(DialogTest, TheLenientItemIsInTheSystemMenuRememberedAndGivenToTheRun) {
 TEST_F(DialogTest, TheMessageBoxOffersDetailsWhenThereAreAny) {
     kumiban::FileReport noGame;
     noGame.name = "b.ki2";
-    noGame.skip = kumiban::FileSkip::NoGame;
+    noGame.noGame = kumiban::NoGameReason::NoFirstLine;
     const auto noted = [noGame](kumiban::RunReport* report) {
-        report->Add(noGame, kumiban::ReportFiles::Noted);
+        report->files.push_back(noGame);
         ++report->filesMatched;
+        ++report->filesWithoutGame;
     };
     struct Case {
         const char* name;
