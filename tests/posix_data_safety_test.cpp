@@ -451,6 +451,32 @@ TEST(DataSafety, SignalsStopTheRunAndLeaveThePair) {
     }
 }
 
+// Issue 17, item 1: a FIFO as the report is opened only once the outputs are in place, so that a
+// reader started after the run (or never) cannot hold it up, and what the reader gets is the report
+// of the pair it then finds.
+TEST(DataSafety, AFifoAsTheReportIsOpenedOnceTheOutputsAreInPlace) {
+    World world;
+    const std::string fifo = world / "report.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string listWhenOpened, report;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        listWhenOpened = test::ReadFile(world / "out.mix");
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+    });
+    const test::ProgramEnd run =
+        test::RunProgram({KUMIBAN_CLI, "convert", "--report", fifo, world / "g/*.ki2", world / "out.mix"});
+    // A reader still waiting (the run never opened the FIFO) is let go.
+    if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(test::ListCountOf(listWhenOpened), 5) << "the FIFO was opened before the outputs were in place";
+    EXPECT_EQ(test::Lines(report).size(), 5u) << report;
+}
+
 // 8: a large folder under a limit of address space that cannot hold the list of its names: a message
 // and exit 1, or the conversion; never a crash.
 TEST(DataSafety, ManyNamesUnderALimitOfAddressSpace) {
