@@ -4,10 +4,6 @@
 // the folder is compared afterwards with what it held before.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/language.h"
 #include "convert/utf8.h"
 #include "tests/export_fixture.h"
 #include "tests/support.h"
@@ -27,24 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
-
-// Text as kumiban-cli writes it to a file: UTF-8, or on Windows the ANSI code page's bytes.
-std::string Written(const std::string& utf8) {
-#ifdef _WIN32
-    return Sjis(utf8);
-#else
-    return utf8;
-#endif
-}
-
-// The language of the lines kumiban-cli adds, as the tests run it.
-Language CliLanguage() {
-#ifdef _WIN32
-    return LanguageOfCodePage(GetACP());
-#else
-    return Language::English;  // LC_ALL=C
-#endif
-}
 
 // Every entry below a folder: a file's bytes, or "folder".
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
@@ -164,7 +141,7 @@ TEST_P(CliOutputs, FilesAreAsTheRunSays) {
     const auto before = Snapshot(folder.dir.path());
     const CliRun run = RunCliProgram(c.args(folder));
     EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_NE(run.err.find(Written(c.says(folder))), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(AsCliWrites(c.says(folder))), std::string::npos) << run.err;
     auto after = Snapshot(folder.dir.path());
     for (const std::string& changed : c.changes) {
         EXPECT_NE(after[changed], before.at(changed)) << changed << " was to be replaced";
@@ -176,6 +153,8 @@ TEST_P(CliOutputs, FilesAreAsTheRunSays) {
     }
     EXPECT_EQ(after, before);
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, CliOutputs, testing::ValuesIn(Cases()),
                          [](const auto& info) { return CaseName(info.param.what); });
