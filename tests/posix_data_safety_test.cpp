@@ -353,6 +353,20 @@ std::vector<Case> Cases() {
          [](const World& w, const test::ProgramEnd&) {
              EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(w / "o/000001.kif")));
          }},
+        {"17.2 export on a file system without RENAME_NOREPLACE leaves a name that exists",
+         OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); }, [] { Inject("KUMIBAN_NO_EXCHANGE", "1"); }, 1,
+         [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
+         {}, false, {"o/000001.kif", "o/000003.kif"}},
+        {"17.2 export on a file system without RENAME_NOREPLACE or hard links leaves a name that exists",
+         OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); },
+         [] {
+             Inject("KUMIBAN_NO_EXCHANGE", "1");
+             ::setenv("KUMIBAN_NO_LINK", "1", 1);
+         },
+         1, [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
+         {}, false, {"o/000001.kif", "o/000003.kif"}},
         // Issue 17, item 7: a folder or FIFO at one name skips that game, and the export goes on.
         {"17.7 a folder at one output name",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { fs::create_directory(at); }),

@@ -1,7 +1,8 @@
 // The export's files on POSIX: a record is created exclusively under its temporary name, closed (so
 // that a failure the file system reports late, as NFS does, shows before the file has its name) and
 // then renamed. Without replacing, the rename refuses an existing name in one step (RENAME_NOREPLACE),
-// or, where the file system lacks that, a hard link takes the name and the temporary name goes.
+// or, where the file system lacks that, a hard link takes the name and the temporary name goes (and
+// where it has no hard links either, the name is looked at just before the rename).
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -45,9 +46,14 @@ SystemError PutInPlace(const Folder& folder, Handle& file, std::string_view temp
     if (replace) return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? SystemError{} : fail(posix::LastError());
     if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (KindOf(posix::LastError()) != ErrorKind::NotSupported) return fail(posix::LastError());
-    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) return fail(posix::LastError());
-    ::unlinkat(dir, from.c_str(), 0);
-    return {};
+    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0) {
+        ::unlinkat(dir, from.c_str(), 0);
+        return {};
+    }
+    if (errno == EEXIST) return fail(posix::LastError());
+    // Without hard links either, the name is looked at and then taken.
+    if (KindAt(folder, to) != NameKind::None) return fail(NameTakenError());
+    return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? SystemError{} : fail(posix::LastError());
 }
 
 SystemError WriteRecordsOut(std::string_view bytes) {
