@@ -145,7 +145,12 @@ public:
         if (!toStdout_ && format_ != Format::Usi) {
             queue_.emplace(
                 folder_, o_.force, kMakers,
-                [this](RecordQueue::Record& r) { r.whole = MakeRecord(r.number, r.entry, r.block, r.text, r.messages); },
+                [this](RecordQueue::Record& r) {
+                    r.whole = MakeRecord(r.number, r.entry, r.block, r.text, r.messages);
+                    // Written here, on one of the threads that make records, where it can be: the
+                    // writer then only gives it its name. Whatever fails is left to the writer.
+                    if (!folder_.Create(r.name, o_.force, r.file) && r.file.Write(r.text)) r.file.Discard();
+                },
                 [this](const RecordQueue::Record& r) { Written(r); });
         }
         bool done = true;
@@ -306,7 +311,9 @@ private:
 
     int Finish(bool done) {
         if (done && format_ == Format::Usi && !toStdout_) {
-            if (const SystemError e = usiFile_.Close(true)) {
+            if (const SystemError e = usiFile_.Close(true); Stopped(e)) {
+                return Stop();
+            } else if (e) {
                 const std::string why = NotPut(usiName_, e);
                 Complain("export: " + (why.empty() ? "cannot write " + Shown(usiName_) + ": " + DescribeError(e) : why));
                 done = false;

@@ -3,8 +3,6 @@
 namespace kumiban {
 namespace {
 
-constexpr int kNameAttempts = 100;  // fresh names tried for a file beside its own
-
 // The layer's own errors beside those of convert/platform.h.
 constexpr SystemError kInputFile{-20}, kStopped{-21};
 
@@ -19,6 +17,7 @@ SystemError ExportFile::Write(std::string_view bytes) { return WriteAll(file_, b
 
 SystemError ExportFile::Close(bool sync) {
     if (!folder_) return {};
+    if (folder_->stop_ && folder_->stop_->load()) return Discard(), kStopped;
     if (const SystemError error = sync ? Sync(file_) : SystemError{}) return Discard(), error;
     const Folder& folder = folder_->folder_;
     SystemError error = PutInPlace(folder, file_, temp_, name_, replace_);
@@ -31,7 +30,7 @@ SystemError ExportFile::Close(bool sync) {
 
 void ExportFile::Discard() {
     if (!folder_) return;
-    Remove(folder_->folder_, file_, temp_);
+    if (!temp_.empty()) Remove(folder_->folder_, file_, temp_);
     file_.Close();
     temp_.clear();
     folder_ = nullptr;
@@ -75,13 +74,8 @@ SystemError ExportFolder::Create(const std::string& name, bool replace, ExportFi
     // Without replace, the name is taken only if it is free when the file is whole (ExportFile::Close).
     if (const SystemError error = replace ? Look(name, true) : SystemError{}) return error;
     const std::string listed = ListedName(name);
-    SystemError error;
     std::string temp;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temp = SideName(listed, Beside::New);
-        if (KindOf(error = CreateRecordFile(folder_, temp, file.file_)) != ErrorKind::NameTaken) break;
-    }
-    if (error) return error;
+    if (const SystemError error = CreateRecordFile(folder_, listed, file.file_, temp)) return error;
     file.folder_ = this;
     file.name_ = listed;
     file.temp_ = std::move(temp);

@@ -24,9 +24,12 @@ public:
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
+    // Whether the file has been begun by ExportFolder::Create and is not yet closed or discarded.
+    bool Begun() const { return folder_ != nullptr; }
     SystemError Write(std::string_view bytes);
     // The file, whole, takes its name (synced to the disk first with sync). On failure it is removed and
-    // the name is as it was; a name taken meanwhile gives what ExportFolder::Create would have.
+    // the name is as it was; a name taken meanwhile gives what ExportFolder::Create would have, and an
+    // export asked to stop meanwhile an error for which Stopped holds.
     SystemError Close(bool sync = false);
     // Removes the unfinished file: a record that could not be written whole, or an export that stopped.
     void Discard();
@@ -84,11 +87,12 @@ SystemError NameTakenError();
 // What is at a name, a link not followed.
 enum class NameKind : std::uint8_t { None, Regular, Link, Other };
 NameKind KindAt(const Folder& folder, std::string_view name);
-// A new file at name (NameTaken when it exists) for a record to be written into.
-SystemError CreateRecordFile(const Folder& folder, std::string_view name, Handle& file);
-// Closes the whole file written at temp and gives it the name `name`; an existing name is replaced only
-// with replace (NameTaken otherwise, also when the name was taken meanwhile). On failure the file at
-// temp is gone.
+// A new file in the folder for the record that is to be named name, under a temporary name of its own
+// (given in temp), or under none (temp empty) where the system can make a file without a name.
+SystemError CreateRecordFile(const Folder& folder, std::string_view name, Handle& file, std::string& temp);
+// Closes the whole file written (at temp, where it has a name) and gives it the name `name`; an existing
+// name is replaced only with replace (NameTaken otherwise, also when the name was taken meanwhile). On
+// failure the file is gone.
 SystemError PutInPlace(const Folder& folder, Handle& file, std::string_view temp, std::string_view name, bool replace);
 
 // Records on standard output, byte for byte (no translation of line ends or code pages).

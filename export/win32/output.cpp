@@ -24,8 +24,14 @@ NameKind KindAt(const Folder& folder, std::string_view name) {
     return NameKind::Regular;
 }
 
-SystemError CreateRecordFile(const Folder& folder, std::string_view name, Handle& file) {
-    return CreateTemporary(folder, name, Handle(), file);
+SystemError CreateRecordFile(const Folder& folder, std::string_view name, Handle& file, std::string& temp) {
+    SystemError error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = SideName(name, Beside::New);
+        if (KindOf(error = CreateTemporary(folder, temp, Handle(), file)) != ErrorKind::NameTaken) break;
+    }
+    if (error) temp.clear();
+    return error;
 }
 
 SystemError PutInPlace(const Folder& folder, Handle& file, std::string_view temp, std::string_view name,
