@@ -11,6 +11,8 @@
 //   KUMIBAN_NO_EXCHANGE=1      renameat2() fails with EINVAL whatever its flags, as on a file system
 //                              without RENAME_EXCHANGE and RENAME_NOREPLACE (NFS, FUSE, ...)
 //   KUMIBAN_NO_LINK=1          linkat() fails with EPERM, as on a file system without hard links
+//   KUMIBAN_NO_TMPFILE=1       openat() with O_TMPFILE fails with EOPNOTSUPP, as on a file system that
+//                              makes no file without a name (NFS, FUSE, vfat, ...)
 //   KUMIBAN_FAIL_COMMIT_STEP=N from the first renameat2() on (which is step 0), the Nth call of linkat,
 //                              renameat, renameat2, pwrite, fsync or unlinkat fails with EIO
 #include <dirent.h>
@@ -169,6 +171,10 @@ extern "C" int openat(int dir, const char* path, int flags, ...) {
         va_start(args, flags);
         mode = va_arg(args, mode_t);
         va_end(args);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && getenv("KUMIBAN_NO_TMPFILE")) {
+        errno = EOPNOTSUPP;
+        return -1;
     }
     const char* swap = getenv("KUMIBAN_SWAP_OPEN");
     const char* text = swap ? strchr(swap, ':') : nullptr;

@@ -323,8 +323,9 @@ struct Stopped {
     std::string err;
 };
 
-// kumiban-cli with the arguments, sent `signal` after `delay`.
-Stopped RunAndSignal(const std::vector<std::string>& args, int signal, std::chrono::microseconds delay) {
+// kumiban-cli with the arguments, sent `signal` after `delay`; with named, on a file system that makes no
+// file without a name.
+Stopped RunAndSignal(const std::vector<std::string>& args, int signal, std::chrono::microseconds delay, bool named) {
     int err[2];
     if (::pipe(err) != 0) return {};
     const pid_t pid = ::fork();
@@ -334,6 +335,11 @@ Stopped RunAndSignal(const std::vector<std::string>& args, int signal, std::chro
         ::dup2(err[1], 2);
         ::close(err[0]);
         ::close(err[1]);
+        if (named) {
+            ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+            ::setenv("KUMIBAN_NO_TMPFILE", "1", 1);
+        }
         std::vector<char*> argv{const_cast<char*>(KUMIBAN_CLI)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -358,10 +364,14 @@ Stopped RunAndSignal(const std::vector<std::string>& args, int signal, std::chro
 }
 
 // Exports of many games to a file a game and to one USI file, stopped by SIGINT, SIGTERM, SIGHUP or
-// SIGKILL at random moments over a whole export: every file under its own name is whole, the count
-// said is the count of files in place, and only a kill may leave a temporary file, under a name of
-// its own.
-TEST(InterruptedExports, LeaveWholeFilesUnderTheirNamesAndSayHowManyWereWritten) {
+// SIGKILL at random moments over a whole export, where records are files without a name until they are
+// whole and where they have temporary names of their own: every file under its own name is whole, the
+// count said is the count of files in place, and only a kill may leave a temporary file, under a name
+// of its own.
+class InterruptedExports : public testing::TestWithParam<bool> {};
+
+TEST_P(InterruptedExports, LeaveWholeFilesUnderTheirNamesAndSayHowManyWereWritten) {
+    const bool named = GetParam();
     test::TempDir dir;
     const std::string list = RepeatedSamples(dir, 40);
     const fs::path reference = dir.path() / "reference", out = dir.path() / "out";
@@ -391,13 +401,13 @@ TEST(InterruptedExports, LeaveWholeFilesUnderTheirNamesAndSayHowManyWereWritten)
         fs::create_directory(out);
         std::uniform_int_distribution<long long> moment(0, times[f].count() * 6 / 5);
         const Stopped end = RunAndSignal({"export", "--to", formats[f].format, list, out.string()}, signal,
-                                         std::chrono::microseconds(moment(random)));
+                                         std::chrono::microseconds(moment(random)), named);
         SCOPED_TRACE(std::string(formats[f].format) + ", run " + std::to_string(run) + ", " + strsignal(signal));
         std::size_t inPlace = 0;
         for (const auto& entry : fs::directory_iterator(out)) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with(".")) {
-                EXPECT_TRUE(signal == SIGKILL && name.ends_with(".kumiban-tmp")) << "left behind: " << name;
+                EXPECT_TRUE(signal == SIGKILL && named && name.ends_with(".kumiban-tmp")) << "left behind: " << name;
                 continue;
             }
             ++inPlace;
@@ -424,6 +434,9 @@ TEST(InterruptedExports, LeaveWholeFilesUnderTheirNamesAndSayHowManyWereWritten)
                 "the export began)\n", run, stopped, finished, killed);
     EXPECT_GT(stopped, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Exports, InterruptedExports, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NamedTemporaryFiles" : "FilesWithoutAName"; });
 
 }  // namespace
 }  // namespace kumiban

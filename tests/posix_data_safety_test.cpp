@@ -367,6 +367,24 @@ std::vector<Case> Cases() {
          },
          1, [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
          {}, false, {"o/000001.kif", "o/000003.kif"}},
+        {"17.2 export --force with temporary files of their own names, at a file with a second name",
+         OutputFolderWith("000001.kif",
+                          [](World& w, const std::string& at) {
+                              test::WriteFile(at, "old");
+                              fs::create_hard_link(at, w / "kept.kif");
+                          }),
+         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); },
+         [] { Inject("KUMIBAN_NO_TMPFILE", "1"); }, 0, [](const World&) { return std::string(); }, {"o/000001.kif"},
+         false, {"o/000002.kif", "o/000003.kif"}},
+        {"17.2 export with temporary files of their own names, without RENAME_NOREPLACE, at a name that exists",
+         OutputFolderWith("000003.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); },
+         [] {
+             Inject("KUMIBAN_NO_TMPFILE", "1");
+             ::setenv("KUMIBAN_NO_EXCHANGE", "1", 1);
+         },
+         1, [](const World& w) { return w / "o/000003.kif exists and is not replaced without --force"; },
+         {}, false, {"o/000001.kif", "o/000002.kif"}},
         // Issue 17, item 7: a folder or FIFO at one name skips that game, and the export goes on.
         {"17.7 a folder at one output name",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { fs::create_directory(at); }),
