@@ -43,8 +43,8 @@ Options:
                          its move file, are never replaced
   -h, --help             show this help and exit
 
-Each file is written under a temporary name beside it and takes its name only
-when it is whole.
+Each file takes its name only when it is whole, so that no name ever holds
+part of a record.
 
 Exit status: 0 when every game was written whole, 1 when one was not (standard
 error names them) or a file cannot be created or written, 2 on a usage error,
