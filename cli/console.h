@@ -1,6 +1,7 @@
 #pragma once
 // The terminal as kumiban-cli meets it: its two output streams, and the keys and signals that ask a
 // run to stop. One implementation for POSIX (console_posix.cpp), one for Win32 (console_win32.cpp).
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,30 @@ void WriteErr(std::string_view utf8);
 
 // After the last output: false, with the system's reason, when standard output could not be written.
 bool FinishOutput(std::string& reason);
+
+// Whether a path names a stream that is opened to be written and never replaced: a FIFO, a socket, a
+// terminal or another device (a link to one included).
+bool IsStream(std::string_view path);
+
+// The lines of a report for a stream, kept until they can be written out, in a file of the system's
+// temporary folder that goes with the program however it ends (POSIX: one without a name).
+class ReportSpool final : public ReportLines {
+public:
+    ReportSpool();
+    ~ReportSpool() override;
+    ReportSpool(const ReportSpool&) = delete;
+    ReportSpool& operator=(const ReportSpool&) = delete;
+
+    SystemError Add(std::string_view text) override;
+    // What was added, to standard output ("-") or to the stream at path, opened only now: as its bytes
+    // to a file, pipe or device (the report's JSON is UTF-8 on every system), as text on a console.
+    SystemError WriteTo(const std::string& path);
+
+    struct Native;
+
+private:
+    std::unique_ptr<Native> native_;
+};
 
 // Once, before any command: a write past a limit of file size (ulimit -f) fails as a write does, with
 // the reason, instead of ending the program (POSIX: SIGXFSZ ignored).

@@ -53,6 +53,97 @@ bool FinishOutput(std::string& reason) {
 
 void TakeFileSizeLimitsAsErrors() {}  // Windows ends no program for the size of a file
 
+bool IsStream(std::string_view path) {
+    const HANDLE file = CreateFileW(win32::WideFromAnsi(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
+}
+
+struct ReportSpool::Native {
+    HANDLE file = INVALID_HANDLE_VALUE;  // made at the first line, gone when it is closed
+};
+
+ReportSpool::ReportSpool() : native_(std::make_unique<Native>()) {}
+
+ReportSpool::~ReportSpool() {
+    if (native_->file != INVALID_HANDLE_VALUE) CloseHandle(native_->file);
+}
+
+namespace {
+
+SystemError WriteBytes(HANDLE to, const char* bytes, std::size_t size) {
+    for (DWORD done = 0; size > 0; bytes += done, size -= done)
+        if (!WriteFile(to, bytes, static_cast<DWORD>(size), &done, nullptr) || done == 0)
+            return {static_cast<int>(GetLastError() ? GetLastError() : ERROR_WRITE_FAULT)};
+    return {};
+}
+
+HANDLE MakeSpool() {
+    wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"kmb", 0, name)) return INVALID_HANDLE_VALUE;
+    const HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        DeleteFileW(name);
+        SetLastError(error);
+    }
+    return file;
+}
+
+}  // namespace
+
+SystemError ReportSpool::Add(std::string_view text) {
+    HANDLE& file = native_->file;
+    if (file == INVALID_HANDLE_VALUE && (file = MakeSpool()) == INVALID_HANDLE_VALUE)
+        return {static_cast<int>(GetLastError())};
+    return WriteBytes(file, text.data(), text.size());
+}
+
+SystemError ReportSpool::WriteTo(const std::string& path) {
+    HANDLE to = GetStdHandle(STD_OUTPUT_HANDLE), opened = INVALID_HANDLE_VALUE;
+    if (path != "-") {
+        opened = CreateFileW(win32::WideFromAnsi(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) return {static_cast<int>(GetLastError())};
+        to = opened;
+    }
+    if (to == nullptr || to == INVALID_HANDLE_VALUE) return {ERROR_INVALID_HANDLE};
+    DWORD mode;
+    const bool console = GetConsoleMode(to, &mode);
+    SystemError error;
+    const HANDLE from = native_->file;
+    LARGE_INTEGER start{};
+    if (from != INVALID_HANDLE_VALUE && !SetFilePointerEx(from, start, nullptr, FILE_BEGIN))
+        error = {static_cast<int>(GetLastError())};
+    std::string bytes(1 << 16, '\0'), kept;  // kept: a line begun, for a console, which takes whole characters
+    for (DWORD n = 0; !error && from != INVALID_HANDLE_VALUE;) {
+        if (!ReadFile(from, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr)) {
+            error = {static_cast<int>(GetLastError())};
+            break;
+        }
+        if (n == 0) break;
+        if (!console) {
+            error = WriteBytes(to, bytes.data(), n);
+            continue;
+        }
+        kept.append(bytes.data(), n);
+        const std::size_t end = kept.rfind('\n') + 1;
+        const std::wstring wide = win32::WideFromUtf8(std::string_view(kept).substr(0, end));
+        for (DWORD done = 0, at = 0; at < wide.size() && !error; at += done)
+            if (!WriteConsoleW(to, wide.data() + at, static_cast<DWORD>(wide.size() - at), &done, nullptr) || !done)
+                error = {static_cast<int>(GetLastError() ? GetLastError() : ERROR_WRITE_FAULT)};
+        kept.erase(0, end);
+    }
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+    return error;
+}
+
 namespace {
 
 // Ctrl-C and Ctrl-Break ask the run to stop, as SIGINT does; closing the console, logging off and

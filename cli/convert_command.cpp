@@ -15,7 +15,6 @@
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
 #include "convert/platform.h"
-#include "convert/report_json.h"
 
 namespace kumiban::cli {
 
@@ -40,8 +39,10 @@ Options:
                              several games a file; in Shift-JIS, UTF-8 and
                              UTF-16; the format told by each file's text
   --report FILE              write what the run read as JSON Lines, one object
-                             a matched name (FILE - is standard output, and
-                             the message then goes to standard error)
+                             a matched name; FILE is replaced, as OUTPUT is,
+                             only by a conversion, and never names an input
+                             (FILE - is standard output, and the message then
+                             goes to standard error)
   --quiet                    leave out the line that counts what was not read
   -h, --help                 show this help and exit
 
@@ -120,49 +121,6 @@ SummaryCounts SummaryCountsOf(const RunReport& r) {
             .filesUnmapped = r.filesUnmapped, .gamesNotStored = r.gamesNotStored, .filesOtherFormat = r.filesOtherFormat};
 }
 
-// The file --report names, opened before the run so that a path that cannot be written stops it early;
-// "-" is standard output.
-class ReportFile {
-public:
-    ReportFile() = default;
-    ReportFile(const ReportFile&) = delete;
-    ReportFile& operator=(const ReportFile&) = delete;
-    ~ReportFile() {
-        if (file_) std::fclose(file_);
-    }
-
-    // An error text, or empty.
-    std::string Open(std::string_view path, std::string_view output) {
-        path_ = path;
-        if (path == "-") return {};
-        if (path == output || path == MoveFilePath(output) || SameFile(path, output) ||
-            SameFile(path, MoveFilePath(output)))
-            return Say(Phrase::ReportIsOutput, {DisplayPath(path)});
-        file_ = std::fopen(path_.c_str(), "wb");
-        if (!file_) return Say(Phrase::CannotCreateReport, {DisplayPath(path), std::strerror(errno)});
-        return {};
-    }
-    bool ToStdout() const { return path_ == "-"; }
-    std::string Write(const std::string& text) {
-        if (ToStdout()) return Print(text), std::string();
-        const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (written && closed) return {};
-        return Say(Phrase::CannotWriteReport, {DisplayPath(path_), std::strerror(errno)});
-    }
-
-private:
-    static bool SameFile(std::string_view a, std::string_view b) {
-        struct stat sa {}, sb {};
-        return ::stat(std::string(a).c_str(), &sa) == 0 && ::stat(std::string(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-               sa.st_ino == sb.st_ino;
-    }
-
-    std::string path_;
-    std::FILE* file_ = nullptr;
-};
-
 }  // namespace
 
 int Convert(const Args& args) {
@@ -191,10 +149,15 @@ int Convert(const Args& args) {
         SetDefaultDate(state.header, std::time(nullptr));
     }
 
-    ReportFile reportFile;
+    // A report to a file is written beside it and put in place with the outputs; one to a stream is
+    // kept aside and written once the outputs are in place.
+    ReportOutput reportTo;
+    std::optional<ReportSpool> spool;
+    const bool reportOut = o.report == "-";
     if (o.report) {
         if (o.report->empty()) return UsageError("convert", "convert: " + Say(Phrase::ReportFileNeeded));
-        if (std::string error = reportFile.Open(*o.report, o.paths[1]); !error.empty()) return Complain(error), 1;
+        reportTo.path = *o.report;
+        if (reportOut || IsStream(*o.report)) reportTo.stream = &spool.emplace();
     }
 
     RunControl control;
@@ -202,10 +165,12 @@ int Convert(const Args& args) {
     RunReport report;
     {
         StopOnInterrupt interrupts(control);
-        outcome = RunBatchConversionWith(o.paths[0], o.paths[1], state, {.lenient = o.lenient, .reportFiles = o.report ? ReportFiles::Every : ReportFiles::None},
-                                     &report, &control);
+        outcome = RunBatchConversionWith(
+            o.paths[0], o.paths[1], state,
+            {.lenient = o.lenient, .reportFiles = ReportFiles::None, .reportTo = o.report ? &reportTo : nullptr},
+            &report, &control);
     }
-    Print(outcome.message + "\n", !outcome.converted() || reportFile.ToStdout());
+    Print(outcome.message + "\n", !outcome.converted() || reportOut);
     if (!outcome.reason.empty()) Complain(outcome.path + ": " + ReasonIn(UserLanguage(), outcome.reason));
     const std::string summary = SummaryOf(UserLanguage(), SummaryCountsOf(report));
     std::fflush(stdout);  // the message before the summary, also where both streams go to one file
@@ -213,10 +178,11 @@ int Convert(const Args& args) {
         Complain(summary + Say(o.report ? Phrase::ReportNamesThem : Phrase::ReportOptionNamesThem));
     const bool interrupted = outcome.status == RunStatus::Cancelled && StopOnInterrupt::Interrupted();
     int status = interrupted ? StopOnInterrupt::Interrupted() : outcome.converted() ? 0 : 1;
-    if (o.report) {
-        if (std::string error = reportFile.Write(ReportJsonLines(report)); !error.empty()) {
-            Complain(error);
-            if (status == 0) status = 1;
+    if (outcome.converted() && spool) {
+        if (const SystemError e = spool->WriteTo(std::string(*o.report))) {
+            Complain(reportOut ? Say(Phrase::CannotWriteStdout, {DescribeError(e)})
+                               : Say(Phrase::CannotWriteReport, {DisplayPath(*o.report), DescribeError(e)}));
+            status = 1;
         }
     }
     return status;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "cli/console.h"
 #include "export/csa_writer.h"
 #include "export/game.h"
 #include "export/names.h"
@@ -36,12 +37,18 @@ Options:
                          (the game's number, 000001), {first}, {second},
                          {date}; the extension is added (by default {n}; not
                          for usi)
-  --force                replace a regular file of the same name (by default
-                         a name that exists is left, and its game not written)
+  --force                replace a regular file or a link of the same name (by
+                         default a name that exists is left, and its game not
+                         written); a folder, FIFO or device, and GAMELIST and
+                         its move file, are never replaced
   -h, --help             show this help and exit
 
+Each file takes its name only when it is whole, so that no name ever holds
+part of a record.
+
 Exit status: 0 when every game was written whole, 1 when one was not (standard
-error names them) or a file cannot be created or written, 2 on a usage error.
+error names them) or a file cannot be created or written, 2 on a usage error,
+128 + N when signal N stopped the export.
 )";
 
 namespace {
@@ -122,23 +129,34 @@ public:
     int Run(const std::string& listPath, std::string_view outDir) {
         std::string error;
         if (!pair_.Open(listPath, error)) return Complain("export: " + error), 1;
+        // From here on a signal stops the export between files: none is left unfinished.
+        StopOnInterrupt interrupts(control_);
         toStdout_ = outDir == "-";
         if (!toStdout_) {
             outDir_ = std::string(outDir);
             if (const SystemError e = folder_.Open(outDir_))
                 return Complain("export: cannot open the folder " + DisplayPath(outDir_) + ": " + DescribeError(e)), 1;
+            folder_.Keep(listPath);
+            folder_.Keep(pair_.MovePath());
+            folder_.StopOn(control_.cancel);
             usiName_ = UsiFileName(listPath);
             if (format_ == Format::Usi && !CreateUsiFile()) return 1;
         }
         if (!toStdout_ && format_ != Format::Usi) {
             queue_.emplace(
                 folder_, o_.force, kMakers,
-                [this](RecordQueue::Record& r) { r.whole = MakeRecord(r.number, r.entry, r.block, r.text, r.messages); },
+                [this](RecordQueue::Record& r) {
+                    r.whole = MakeRecord(r.number, r.entry, r.block, r.text, r.messages);
+                    // Written here, on one of the threads that make records, where it can be: the
+                    // writer then only gives it its name. Whatever fails is left to the writer.
+                    if (!folder_.Create(r.name, o_.force, r.file) && r.file.Write(r.text)) r.file.Discard();
+                },
                 [this](const RecordQueue::Record& r) { Written(r); });
         }
         bool done = true;
-        for (std::int64_t n = 0; n < pair_.Count() && done && !failed_; ++n) done = ExportGameAt(n);
+        for (std::int64_t n = 0; n < pair_.Count() && done && !failed_ && !control_.cancel; ++n) done = ExportGameAt(n);
         if (queue_) queue_->Finish();
+        if (StopOnInterrupt::Interrupted()) return Stop();
         return Finish(done && !failed_);
     }
 
@@ -152,7 +170,7 @@ private:
             text_.clear();
             if (toStdout_ && n > 0) text_ += InfoOf(format_).separator;
             std::string messages;
-            if (!MakeRecord(n + 1, entry, block, text_, messages)) NotWhole(n + 1);
+            if (!MakeRecord(n + 1, entry, block, text_, messages)) notWhole_.Add(n + 1);
             Print(messages, true);
             return Put();
         }
@@ -199,15 +217,26 @@ private:
     // The record goes to standard output or into the one USI file.
     bool Put() {
         if (toStdout_) {
-            if (const SystemError e = WriteRecordsOut(text_))
-                return Complain("export: cannot write to standard output: " + DescribeError(e)), false;
-            return true;
+            if (const SystemError e = WriteRecordsOut(text_)) {
+                if (!control_.cancel) Complain("export: " + Say(Phrase::CannotWriteStdout, {DescribeError(e)}));
+                return false;
+            }
+            return ++written_, true;
         }
         if (const SystemError e = usiFile_.Write(text_)) {
             usiFile_.Discard();
             return Complain("export: cannot write " + Shown(usiName_) + ": " + DescribeError(e)), false;
         }
-        return true;
+        return ++written_, true;
+    }
+
+    // Why a file is not put at its name, where the export goes on without it; empty for a failure that
+    // stops the export.
+    std::string NotPut(const std::string& name, SystemError e) const {
+        if (NameExists(e)) return Say(Phrase::ExportNameExists, {Shown(name)});
+        if (NotRegular(e)) return Say(Phrase::ExportNameNotRegular, {Shown(name)});
+        if (InputFile(e)) return Say(Phrase::ExportNameIsInput, {Shown(name), DisplayPath(folder_.InputAt(name))});
+        return {};
     }
 
     // What became of a record of its own file, in the order of the games.
@@ -216,28 +245,40 @@ private:
         if (r.skip) {
             Complain("export: game " + number + ": " + Shown(r.name) +
                      " was written for an earlier game of this export; add {n} to --name to tell them apart");
-            return NotWhole(r.number);
+            return notWritten_.Add(r.number);
         }
+        if (Stopped(r.error)) return;
         Print(r.messages, true);
-        if (!r.whole) NotWhole(r.number);
-        if (r.created && !r.error) return;
-        if (!r.created && (NameExists(r.error) || r.error.code == NotRegularFileError().code)) {
-            Complain("export: game " + number + ": " + Shown(r.name) +
-                     (NameExists(r.error) ? " exists and is not replaced without --force"
-                                          : " is not a regular file; not replaced"));
-            NotWhole(r.number);
+        if (!r.error) {
+            ++written_;
+            if (!r.whole) notWhole_.Add(r.number);
             return;
+        }
+        if (const std::string why = NotPut(r.name, r.error); !why.empty()) {
+            Complain("export: game " + number + ": " + why);
+            return notWritten_.Add(r.number);
         }
         Complain("export: cannot " + std::string(r.created ? "write " : "create ") + Shown(r.name) + ": " +
                  DescribeError(r.error));
         failed_ = true;
     }
 
+    // The one file of a USI export, refused before anything is written where its name is taken.
     bool CreateUsiFile() {
-        const SystemError e = folder_.Create(usiName_, o_.force, usiFile_);
-        if (NameExists(e)) Complain("export: " + Shown(usiName_) + " exists and is not replaced without --force");
-        else if (e) Complain("export: cannot create " + Shown(usiName_) + ": " + DescribeError(e));
-        return !e;
+        SystemError e = folder_.Look(usiName_, o_.force);
+        if (!e) e = folder_.Create(usiName_, o_.force, usiFile_);
+        if (!e) return true;
+        const std::string why = NotPut(usiName_, e);
+        Complain("export: " + (why.empty() ? "cannot create " + Shown(usiName_) + ": " + DescribeError(e) : why));
+        return false;
+    }
+
+    // After a signal: no file is left unfinished; the games whose files are in place are counted.
+    int Stop() {
+        usiFile_.Discard();
+        const std::int64_t written = format_ == Format::Usi && !toStdout_ ? 0 : written_;
+        Complain("export: " + Say(Phrase::ExportStopped, {std::to_string(written), std::to_string(pair_.Count())}));
+        return StopOnInterrupt::Interrupted();
     }
 
     std::string Shown(const std::string& name) const { return DisplayPath(outDir_ + "/" + name); }
@@ -248,32 +289,41 @@ private:
                (o_.encoding == Encoding::Utf8 ? "U+FFFD\n" : "?\n");
     }
 
-    // A game that was not written whole, or not at all.
-    void NotWhole(std::int64_t number) {
-        if (notWhole_.size() < kNamed) notWhole_.push_back(number);
-        ++notWholeCount_;
-    }
+    // Games named at the end: the first few by number, and how many there were.
+    struct Games {
+        static constexpr std::size_t kNamed = 20;
+        std::vector<std::int64_t> named;
+        std::int64_t count = 0;
+        void Add(std::int64_t number) {
+            if (named.size() < kNamed) named.push_back(number);
+            ++count;
+        }
+        // "{count} of {total} games were ...: 3, 7, ..." in the user's language.
+        void Tell(Phrase phrase, std::int64_t total) {
+            if (count == 0) return;
+            std::sort(named.begin(), named.end());
+            std::string list;
+            for (std::int64_t n : named) list += (list.empty() ? "" : ", ") + std::to_string(n);
+            if (count > static_cast<std::int64_t>(named.size())) list += ", ...";
+            Complain("export: " + cli::Say(phrase, {std::to_string(count), std::to_string(total), list}));
+        }
+    };
 
     int Finish(bool done) {
         if (done && format_ == Format::Usi && !toStdout_) {
-            if (const SystemError e = usiFile_.Close()) {
-                usiFile_.Discard();
-                Complain("export: cannot write " + Shown(usiName_) + ": " + DescribeError(e));
+            if (const SystemError e = usiFile_.Close(true); Stopped(e)) {
+                return Stop();
+            } else if (e) {
+                const std::string why = NotPut(usiName_, e);
+                Complain("export: " + (why.empty() ? "cannot write " + Shown(usiName_) + ": " + DescribeError(e) : why));
                 done = false;
             }
         }
-        if (notWholeCount_ > 0) {
-            std::sort(notWhole_.begin(), notWhole_.end());
-            std::string games;
-            for (std::int64_t n : notWhole_) games += (games.empty() ? "" : ", ") + std::to_string(n);
-            if (notWholeCount_ > static_cast<std::int64_t>(notWhole_.size())) games += ", ...";
-            Complain("export: " + std::to_string(notWholeCount_) + " of " + std::to_string(pair_.Count()) +
-                     " games were not written whole: " + games);
-        }
-        return done && notWholeCount_ == 0 ? 0 : 1;
+        notWritten_.Tell(Phrase::ExportNotWritten, pair_.Count());
+        notWhole_.Tell(Phrase::ExportNotWhole, pair_.Count());
+        return done && notWritten_.count == 0 && notWhole_.count == 0 ? 0 : 1;
     }
 
-    static constexpr std::size_t kNamed = 20;
     // Threads that make records; one more writes them.
     static constexpr int kMakers = 3;
     const Options& o_;
@@ -287,8 +337,9 @@ private:
     bool toStdout_ = false, failed_ = false;
     std::string text_;
     std::set<std::string> given_;  // names given so far, kept only when the pattern has no {n}
-    std::vector<std::int64_t> notWhole_;
-    std::int64_t notWholeCount_ = 0;
+    Games notWritten_, notWhole_;
+    std::int64_t written_ = 0;  // games in files in place, or on standard output
+    RunControl control_;        // asked to stop by a signal
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "convert/run_files.h"
 #include "convert/read_ahead.h"
 #include "convert/record_format.h"
+#include "convert/report_json.h"
 
 namespace kumiban {
 namespace {
@@ -68,14 +69,18 @@ struct FileRead {
 
 struct Run final : GameSink {
     Run(std::string_view p, std::string_view l, GameState& s, const RunOptions& o, RunReport* r, RunControl* c)
-        : pattern(p), listPath(l), state(s), options(o), report(r), control(c) {
-        if (report) notes.emplace(*report, options.reportFiles);
+        : pattern(p), listPath(l), state(s), options(o), report(r ? r : o.reportTo ? &ownReport : nullptr),
+          control(c) {
+        // A report written as the run goes takes every game of a file; the file is kept after its line
+        // only where the caller keeps files.
+        if (report) notes.emplace(*report, options.reportTo ? ReportFiles::Every : options.reportFiles);
     }
 
     std::string_view pattern, listPath;
     std::string fullListPath, movePath;
     GameState& state;
     const RunOptions& options;
+    RunReport ownReport;  // where the caller keeps none and the run writes one
     RunReport* report;
     RunControl* control;
     OutputPair out;
@@ -84,14 +89,34 @@ struct Run final : GameSink {
     SystemError error;            // of the last file's reading
     std::optional<ReportNotes> notes;  // with a report
 
-    const std::string& PathOf(OutputPair::File file) const {
-        static thread_local std::string list;
-        return file == OutputPair::List ? (list = listPath) : movePath;
+    std::string_view PathOf(OutputPair::File file) const {
+        switch (file) {
+            case OutputPair::List: return listPath;
+            case OutputPair::Move: return movePath;
+            case OutputPair::Report: break;
+        }
+        return options.reportTo->path;
     }
     RunOutcome Failed(const OutputPair::Failure& f) const {
         return Outcome(f.kind == OutputPair::Failure::CannotCreate ? RunStatus::CannotCreate : RunStatus::CannotWrite,
-                       PathOf(f.file), DescribeFailure(f));
+                       PathOf(f.file),
+                       f.sameAsTarget ? std::string("an output file of the run") : DescribeFailure(f));
     }
+    // The path a matched name would be written as.
+    std::string_view RefusedPath(InputProblem problem) const {
+        return PathOf(problem == InputProblem::SameAsList   ? OutputPair::List
+                      : problem == InputProblem::SameAsMove ? OutputPair::Move
+                                                            : OutputPair::Report);
+    }
+    OutputPair::ReportKind ReportKind() const {
+        const ReportOutput* to = options.reportTo;
+        if (!to) return OutputPair::ReportKind::None;
+        if (!to->stream) return OutputPair::ReportKind::Placed;
+        return to->path == "-" ? OutputPair::ReportKind::None : OutputPair::ReportKind::Stream;
+    }
+    // The line of the file just read, to the report the run writes; false after a failure.
+    bool WriteReportLine(const FileReport& file);
+    SystemError streamError;  // of a stream's report
     RunOutcome Go();
     RunOutcome Convert(const InputFolder& folder, const NameList& names);
     template <class Feed, class OnFirst>
@@ -110,7 +135,9 @@ RunOutcome Run::Go() {
     fullListPath = FullOutputPath(listPath);
     listPath = fullListPath;
     movePath = MoveFilePath(listPath);
-    if (OutputPair::Failure f = out.Acquire(listPath, movePath)) return Failed(f);
+    if (OutputPair::Failure f = out.Acquire(listPath, movePath, options.reportTo ? options.reportTo->path : "",
+                                            ReportKind()))
+        return Failed(f);
     state.moveBlock.fill(0);
 
     const std::string prefix = GetDirectoryPrefix(pattern);
@@ -119,9 +146,10 @@ RunOutcome Run::Go() {
     const ListResult listed = folder.List(prefix, pattern.substr(prefix.size()), out.Targets(), names);
     if (listed.error && !listed.missing)
         return Outcome(RunStatus::CannotRead, prefix.empty() ? "." : prefix, DescribeError(listed.error));
-    if (listed.refusal == InputProblem::SameAsList || listed.refusal == InputProblem::SameAsMove)
-        return Outcome(RunStatus::CannotCreate, PathOf(listed.refusal == InputProblem::SameAsList ? OutputPair::List
-                                                                                                   : OutputPair::Move),
+    if (listed.refusal == InputProblem::SameAsReport && listed.reportNamed)
+        return Outcome(RunStatus::CannotCreate, RefusedPath(listed.refusal), "a name that the pattern matches");
+    if (listed.refusal != InputProblem::None)
+        return Outcome(RunStatus::CannotCreate, RefusedPath(listed.refusal),
                        "the same file as a KI2 file that the pattern names");
     if (names.size() == 0 && listed.ownOutputs == 0)
         return Outcome(RunStatus::NoMatchingFiles, prefix.empty() ? "." : prefix,
@@ -151,8 +179,8 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
             case InputProblem::TooLong: break;
             case InputProblem::SameAsList:
             case InputProblem::SameAsMove:
-                return Outcome(RunStatus::CannotCreate,
-                               PathOf(problem == InputProblem::SameAsList ? OutputPair::List : OutputPair::Move),
+            case InputProblem::SameAsReport:
+                return Outcome(RunStatus::CannotCreate, RefusedPath(problem),
                                "the same file as " + DisplayListedPath(folder.Prefix(), name));
             case InputProblem::Error:
             case InputProblem::Deferred:
@@ -166,6 +194,10 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
             file.encoding = read.encoding, file.unmapped = read.unmapped;
             file.format = read.format, file.looksLike = read.looksLike;
             notes->EndFile();
+            if (options.reportTo && !WriteReportLine(file)) {
+                if (failure) return Failed(failure);
+                return Outcome(RunStatus::CannotWrite, options.reportTo->path, DescribeError(streamError));
+            }
         }
     }
     if (control) control->filesDone = names.size();
@@ -220,6 +252,16 @@ FileRead Run::ReadLenient(ReadAhead& ahead) {
     if (reader.GamesRead() == 0) read.noGame = NoGameFrom(guess, true);
     else if (count == before) read.noGame = NoGameReason::Handicap;
     return read;
+}
+
+bool Run::WriteReportLine(const FileReport& file) {
+    std::string line = ReportJsonLine(*report, file);
+    line += '\n';
+    const ReportFiles keep = options.reportFiles;
+    if (!(keep == ReportFiles::Every || (keep == ReportFiles::Noted && file.Noted()))) report->files.pop_back();
+    if (ReportLines* stream = options.reportTo->stream) return !(streamError = stream->Add(line));
+    failure = out.Write(OutputPair::Report, line.data(), line.size());
+    return !failure;
 }
 
 void Run::Take(const GameEnd& game) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/game_state.h"
+#include "convert/platform.h"
 #include "convert/run_report.h"
 
 namespace kumiban {
@@ -40,9 +41,30 @@ struct RunControl {
     std::atomic<std::size_t> filesFound{0}, filesDone{0};
 };
 
+// Where a stream takes a run's report: lines of text as they come, kept until the caller writes them
+// out after the run (standard output, a pipe, a terminal are not written while the outputs may fail).
+class ReportLines {
+public:
+    virtual ~ReportLines() = default;
+    virtual SystemError Add(std::string_view text) = 0;
+};
+
+// The report a run writes as it reads, as JSON Lines (convert/report_json.h): each matched name's line
+// when its file ends, so that no file is kept in memory. Its path is refused ("%sが作成出来ません。")
+// where it is, or is the same file as, a matched name or either target, by name whether or not a file
+// is there, and by identity.
+struct ReportOutput {
+    std::string_view path;  // as given; "-" names standard output
+    // Null for a file: written beside path and put in place with the outputs, so that it is replaced
+    // only by a conversion. Else a stream's: the lines go there, and path (a FIFO, a terminal, "-") is
+    // never opened by the run.
+    ReportLines* stream = nullptr;
+};
+
 struct RunOptions {
     bool lenient = false;    // also take what other programs write (convert/lenient_reader.h)
     ReportFiles reportFiles = ReportFiles::Noted;  // the files (and games) a report keeps beside its counts
+    const ReportOutput* reportTo = nullptr;        // a report written as the run goes
 };
 
 RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view outputPath, GameState& state,

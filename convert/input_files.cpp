@@ -20,10 +20,16 @@ InputProblem ProblemOf(SystemError error) {
     }
 }
 
-// Which target the file is, if any: 0 for the list, 1 for the move file, -1 for none.
+// Which target the file is, if any (OutputPair::File), -1 for none.
 int TargetOf(const FileId& id, const OutputTargets& targets) {
-    return id == targets.file[0] ? 0 : id == targets.file[1] ? 1 : -1;
+    for (int t = 0; t < OutputTargets::kCount; ++t)
+        if (id == targets.file[t]) return t;
+    return -1;
 }
+
+constexpr InputProblem kSameAs[OutputTargets::kCount] = {InputProblem::SameAsList, InputProblem::SameAsMove,
+                                                         InputProblem::SameAsReport};
+constexpr int kReport = 2;
 
 }  // namespace
 
@@ -36,14 +42,17 @@ ListResult InputFolder::List(std::string_view prefix, std::string_view pattern, 
         return result;
     }
     const FileId id = IdOf(folder_.Get());
-    bool own[2] = {}, sameAs[2] = {};
-    for (int t = 0; t < 2; ++t) own[t] = id == targets.folder[t] && PatternMatches(pattern, targets.name[t]);
+    bool own[OutputTargets::kCount] = {}, sameAs[OutputTargets::kCount] = {};
+    for (int t = 0; t < OutputTargets::kCount; ++t)
+        own[t] = id == targets.folder[t] && PatternMatches(pattern, targets.name[t]);
+    // The report's own name is refused whether or not a file is there yet.
+    sameAs[kReport] = own[kReport];
     const SystemError error = ListFolder(folder_, pattern, [&](const ListedEntry& entry) {
-        for (int t = 0; t < 2; ++t)
+        for (int t = 0; t < kReport; ++t)
             if (own[t] && SameName(entry.name, targets.name[t])) return;  // matched, never read
         EntryKind kind = entry.kind;
-        const bool targetsNumber = entry.index != 0 && (entry.index == targets.file[0].index ||
-                                                        entry.index == targets.file[1].index);
+        bool targetsNumber = false;
+        for (const FileId& file : targets.file) targetsNumber |= entry.index != 0 && entry.index == file.index;
         if (kind == EntryKind::Unknown || (kind == EntryKind::Regular && targetsNumber)) {
             const FileProbe probe = ProbeAt(folder_, entry.name);
             kind = probe.regular ? EntryKind::Regular : EntryKind::Other;
@@ -54,7 +63,9 @@ ListResult InputFolder::List(std::string_view prefix, std::string_view pattern, 
     if (error) return {error};
     names.Finish();
     result.ownOutputs = own[0] + own[1];
-    result.refusal = sameAs[0] ? InputProblem::SameAsList : sameAs[1] ? InputProblem::SameAsMove : InputProblem::None;
+    result.reportNamed = own[kReport];
+    for (int t = 0; t < OutputTargets::kCount && result.refusal == InputProblem::None; ++t)
+        if (sameAs[t]) result.refusal = kSameAs[t];
     return result;
 }
 
@@ -70,7 +81,7 @@ InputProblem InputFile::Open(const InputFolder& folder, std::string_view name, E
     }
     if (const int t = TargetOf(info.id, targets); t >= 0) {
         Close();
-        return t == 0 ? InputProblem::SameAsList : InputProblem::SameAsMove;
+        return kSameAs[t];
     }
     size_ = left_ = info.size;
     return InputProblem::None;

@@ -34,6 +34,8 @@ constexpr Words kWords[] = {
     {Phrase::SameFileAs, "the same file as {1}", "{1} と同じファイルです"},
     {Phrase::SameAsAKi2File, "the same file as a KI2 file that the pattern names",
      "パターンが指すKI2ファイルと同じファイルです"},
+    {Phrase::NameThePatternMatches, "a name that the pattern matches", "パターンが指す名前です"},
+    {Phrase::OutputOfTheRun, "an output file of the run", "この変換の出力ファイルです"},
     {Phrase::MoveFileIsList, "the move file would be the game list itself",
      "指し手ファイルが組盤形式ファイルそのものになります"},
 
@@ -66,11 +68,8 @@ constexpr Words kWords[] = {
      "  kumiban-cli convert \"games\\*.ki2\" games.mix\nNothing was written.",
      "。パターンを引用符で囲んでください (空白のあるパスは、囲まないと複数のパスになります)。例:\n"
      "  kumiban-cli convert \"games\\*.ki2\" games.mix\n何も書き込んでいません。"},
-    {Phrase::ReportIsOutput, "--report {1} names an output file of the run; nothing was written",
-     "--report {1} は変換の出力ファイルです。何も書き込んでいません"},
     {Phrase::ReportIsKi2, "the report {1} is a KI2 file and would be overwritten",
      "レポートの {1} はKI2ファイルなので、上書きしてしまいます"},
-    {Phrase::CannotCreateReport, "cannot create the report {1}: {2}", "レポート {1} を作成できません: {2}"},
     {Phrase::CannotWriteReport, "cannot write the report {1}: {2}", "レポート {1} に書き込めません: {2}"},
     {Phrase::DumpTakesOneList, "dump takes one GAMELIST", "dump には GAMELIST を1つ指定してください"},
     {Phrase::ExportNeedsFormat, "export needs --to kif, ki2, csa or usi",
@@ -84,6 +83,16 @@ constexpr Words kWords[] = {
     {Phrase::NameNotForUsi, "--name does not apply to usi, which writes one file named after GAMELIST",
      "usi には --name を使えません (usi は GAMELIST の名前のファイル1つに書きます)"},
     {Phrase::CannotWriteStdout, "cannot write to standard output: {1}", "標準出力に書き込めません: {1}"},
+    {Phrase::ExportNameExists, "{1} exists and is not replaced without --force",
+     "{1} はすでにあります。--force がなければ置き換えません"},
+    {Phrase::ExportNameNotRegular, "{1} is not a regular file; not replaced",
+     "{1} は通常のファイルではないので、置き換えません"},
+    {Phrase::ExportNameIsInput, "{1} is the same file as {2}, which is exported; not replaced",
+     "{1} は書き出し元の {2} と同じファイルなので、置き換えません"},
+    {Phrase::ExportNotWritten, "{1} of {2} games were not written: {3}", "{2}局中{1}局は書き込んでいません: {3}"},
+    {Phrase::ExportNotWhole, "{1} of {2} games were not written whole: {3}",
+     "{2}局中{1}局は途中までしか書き込んでいません: {3}"},
+    {Phrase::ExportStopped, "stopped; {1} of {2} games were written", "中止しました。{2}局中{1}局を書き込みました"},
 };
 static_assert(std::size(kWords) == static_cast<std::size_t>(Phrase::Count));
 
@@ -158,7 +167,8 @@ std::string SummaryOf(Language language, const SummaryCounts& c) {
 std::string ReasonIn(Language language, std::string_view reason) {
     if (language == Language::English) return std::string(reason);
     for (Phrase own :
-         {Phrase::HeldByAnotherProgram, Phrase::NotARegularFile, Phrase::SameAsAKi2File, Phrase::MoveFileIsList})
+         {Phrase::HeldByAnotherProgram, Phrase::NotARegularFile, Phrase::SameAsAKi2File, Phrase::NameThePatternMatches,
+          Phrase::OutputOfTheRun, Phrase::MoveFileIsList})
         if (reason == Say(Language::English, own)) return Say(language, own);
     const std::string sameFile = Say(Language::English, Phrase::SameFileAs, {""});
     if (reason.starts_with(sameFile)) return Say(language, Phrase::SameFileAs, {reason.substr(sameFile.size())});

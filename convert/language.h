@@ -36,6 +36,8 @@ enum class Phrase : std::uint8_t {
     NotARegularFile,
     SameFileAs,  // {1} the other path
     SameAsAKi2File,
+    NameThePatternMatches,
+    OutputOfTheRun,
     MoveFileIsList,
     // The command line.
     SeeHelp,  // {1} "kumiban-cli" or "kumiban-cli COMMAND"
@@ -52,10 +54,8 @@ enum class Phrase : std::uint8_t {
     OutputIsKi2,       // {1}
     QuoteHintShell,
     QuoteHintWindows,
-    ReportIsOutput,      // {1}
     ReportIsKi2,         // {1}
-    CannotCreateReport,  // {1} the report, {2} the reason
-    CannotWriteReport,   // {1}, {2}
+    CannotWriteReport,   // {1} the report, {2} the reason
     DumpTakesOneList,
     ExportNeedsFormat,
     ExportTakesPaths,
@@ -63,6 +63,13 @@ enum class Phrase : std::uint8_t {
     NotAnEncoding, // {1}
     NameNotForUsi,
     CannotWriteStdout,  // {1} the reason
+    // What an export says of the names it does not write, and at its end.
+    ExportNameExists,      // {1} the path
+    ExportNameNotRegular,  // {1}
+    ExportNameIsInput,     // {1}, {2} the file exported from
+    ExportNotWritten,      // {1} games of {2}, {3} their numbers
+    ExportNotWhole,        // {1} of {2}, {3}
+    ExportStopped,         // {1} games written of {2}
     Count
 };
 

@@ -1,9 +1,10 @@
-// The run's two output files. Each target is held through the file now at its path, or through a
-// placeholder made there when there is none (a game list of 0 games, or an empty move file), so that
-// no other run takes the path while this one works. The new files are written as temporary files
+// The run's output files: the game list, the move file and, where the run writes one to a file, the
+// report. Each target is held through the file now at its path, or through a placeholder made there
+// when there is none (a game list of 0 games, an empty move file or report), so that no other run takes
+// the path while this one works. The new files are written as temporary files
 // beside the targets, held as well, and synced; Commit then puts each in place, the list first, whose
-// header still says 0 games, then the move file, and only then writes the count into the list and
-// syncs it. So at every moment the pair at the target paths is the previous pair, a list of 0 games,
+// header still says 0 games, then the move file and the report, and only then writes the count into
+// the list and syncs it. So at every moment the pair at the target paths is the previous pair, a list of 0 games,
 // or the new pair whole. A new file is put in place by exchanging it with the target in one step;
 // where the file system cannot do that, the previous file first takes a second name beside it (or,
 // where there are no hard links, steps aside under that name) and the new file takes the target's
@@ -63,20 +64,23 @@ struct OutputPair::State {
 
         bool WriteOut(const char* bytes, std::size_t size);
     };
-    Target t[2];
+    Target t[OutputTargets::kCount];
     OutputTargets targets;
+    int files = 2;            // the targets written: the pair, and the report where it is placed
     bool committed = false;
     bool noExchange = false;  // the file system has no exchange: known after the first try
 
     ~State();
-    Failure AcquireOne(File file, std::string_view path);
+    Failure AcquireOne(File file, std::string_view path, bool hold = true);
+    Failure SameAsPair(File file) const;
     Failure Hold(File file);
     Failure Place(File file);
     void Unplace(Target& target);
 };
 
 OutputPair::State::~State() {
-    for (Target& target : t) {
+    for (int file = 0; file < files; ++file) {
+        Target& target = t[file];
         if (!committed) Unplace(target);
         using Placed = Target::Placed;
         if (target.placed == Placed::No && !target.temp.empty()) Remove(target.folder, target.tempFile, target.temp);
@@ -124,30 +128,48 @@ OutputPair::~OutputPair() = default;
 
 const OutputTargets& OutputPair::Targets() const { return state_->targets; }
 
-OutputPair::Failure OutputPair::Acquire(std::string_view listPath, std::string_view movePath) {
+OutputPair::Failure OutputPair::Acquire(std::string_view listPath, std::string_view movePath,
+                                        std::string_view reportPath, ReportKind report) {
     if (Failure f = state_->AcquireOne(List, listPath)) return f;
-    return state_->AcquireOne(Move, movePath);
+    if (Failure f = state_->AcquireOne(Move, movePath)) return f;
+    if (report == ReportKind::None) return {};
+    if (report == ReportKind::Placed) state_->files = 3;
+    return state_->AcquireOne(Report, reportPath, report == ReportKind::Placed);
 }
 
-OutputPair::Failure OutputPair::State::AcquireOne(File file, std::string_view path) {
+// A target (the move file, the report) whose name or file is one of the pair's taken before it.
+OutputPair::Failure OutputPair::State::SameAsPair(File file) const {
+    const Target& target = t[file];
+    const FileId at = ProbeAt(target.folder, target.base).id;
+    for (File other : {List, Move}) {
+        if (other == file) break;
+        const bool sameName = IdOf(target.folder.Get()) == IdOf(t[other].folder.Get()) &&
+                              SameName(ListedName(target.base), ListedName(t[other].base));
+        if (!sameName && !(at == targets.file[other])) continue;
+        Failure f = Fail(Failure::CannotCreate, file, {});
+        if (file == Move) f.moveIsList = true;
+        else f.sameAsTarget = true, f.other = other;
+        return f;
+    }
+    return {};
+}
+
+OutputPair::Failure OutputPair::State::AcquireOne(File file, std::string_view path, bool hold) {
     Target& target = t[file];
     // The folder and name the target is listed under, for a pattern that matches it.
     const std::string prefix = GetDirectoryPrefix(path);
     targets.name[file] = ListedName(path.substr(prefix.size()));
     if (Folder given; !given.Open(prefix)) targets.folder[file] = IdOf(given.Get());
 
-    if (const SystemError error = WhereToWrite(path, target.folder, target.base))
-        return Fail(Failure::CannotCreate, file, error);
-    if (file == Move) {
-        const Target& list = t[List];
-        const bool sameName = IdOf(target.folder.Get()) == IdOf(list.folder.Get()) &&
-                              SameName(ListedName(target.base), ListedName(list.base));
-        if (sameName || ProbeAt(target.folder, target.base).id == targets.file[List]) {
-            Failure f = Fail(Failure::CannotCreate, Move, {});
-            f.moveIsList = true;
-            return f;
-        }
+    const SystemError error = WhereToWrite(path, target.folder, target.base);
+    if (!hold) {
+        // A stream is only named: it is refused where a link to it would not be followed, and otherwise
+        // taken as it is (a link to a pipe, /dev/fd/N, leads to no path).
+        if (KindOf(error) == ErrorKind::NoPermission) return Fail(Failure::CannotCreate, file, error);
+        return {};
     }
+    if (error) return Fail(Failure::CannotCreate, file, error);
+    if (Failure f = SameAsPair(file)) return f;
     return Hold(file);
 }
 
@@ -156,7 +178,8 @@ OutputPair::Failure OutputPair::State::Hold(File file) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         SystemError error = HoldFile(target.folder, target.base, target.held);
         if (KindOf(error) == ErrorKind::NotThere) {
-            // No file there: a placeholder holds the path for the run. The list's says 0 games.
+            // No file there: a placeholder holds the path for the run. The list's says 0 games; the
+            // others are empty.
             const ListHeader empty = MakeListHeader(0);
             const std::string_view bytes(reinterpret_cast<const char*>(empty.data()), file == List ? empty.size() : 0);
             bool writing = false;
@@ -176,12 +199,12 @@ OutputPair::Failure OutputPair::State::Hold(File file) {
 }
 
 OutputPair::Failure OutputPair::Begin() {
-    for (File file : {List, Move}) {
+    for (int file = 0; file < state_->files; ++file) {
         State::Target& target = state_->t[file];
         const SystemError error = MakeBeside(target.base, Beside::New, target.temp, [&](const std::string& name) {
             return CreateTemporary(target.folder, name, target.held, target.tempFile);
         });
-        if (error) return Fail(Failure::CannotCreate, file, error);
+        if (error) return Fail(Failure::CannotCreate, static_cast<File>(file), error);
         target.buffer.Allocate();
     }
     const ListHeader header = MakeListHeader(0);
@@ -243,21 +266,22 @@ OutputPair::Failure OutputPair::State::Place(File file) {
 
 OutputPair::Failure OutputPair::Commit(std::int32_t count) {
     State& s = *state_;
-    for (File file : {List, Move}) {
+    for (int i = 0; i < s.files; ++i) {
+        const File file = static_cast<File>(i);
         State::Target& target = s.t[file];
         if (!target.buffer.Flush([&](const char* b, std::size_t n) { return target.WriteOut(b, n); }))
             return Fail(Failure::CannotWrite, file, target.error);
         if (const SystemError error = Sync(target.tempFile)) return Fail(Failure::CannotWrite, file, error);
     }
-    for (File file : {List, Move})
-        if (Failure f = s.Place(file)) return f;
+    for (int i = 0; i < s.files; ++i)
+        if (Failure f = s.Place(static_cast<File>(i))) return f;
     const ListHeader header = MakeListHeader(count);
     const Handle& list = s.t[List].tempFile;
     SystemError error = WriteAt(list, 0, header.data(), 4);
     if (!error) error = Sync(list);
     if (error) return Fail(Failure::CannotWrite, List, error);
     s.committed = true;
-    for (const State::Target& target : s.t) SyncFolder(target.folder);
+    for (int i = 0; i < s.files; ++i) SyncFolder(s.t[i].folder);
     return {};
 }
 

@@ -13,12 +13,14 @@
 
 namespace kumiban {
 
-// The run's two targets as the listing sees them: the folder and name each is written under, and the
-// file each now is (unknown for a target that does not exist yet).
+// The run's targets as the listing sees them: the folder and name each is written under, and the file
+// each now is (unknown for a target that does not exist yet, or that the run has none of). The third is
+// the report, where the run writes one.
 struct OutputTargets {
-    FileId folder[2];
-    std::string name[2];  // spelled as the listing spells names
-    FileId file[2];
+    static constexpr int kCount = 3;
+    FileId folder[kCount];
+    std::string name[kCount];  // spelled as the listing spells names
+    FileId file[kCount];
 };
 
 // ---- The folder a pattern names, and what it lists
@@ -32,6 +34,7 @@ enum class InputProblem : std::uint8_t {
     TooLong,        // the joined path does not fit the platform's limit
     SameAsList,     // the same file as the list target, under another name
     SameAsMove,
+    SameAsReport,   // the report's file or name: a report is never written over an input
     Deferred,       // no file descriptor was left: to be opened again later
     Error,          // any other failure of open, lock or read
 };
@@ -39,15 +42,18 @@ enum class InputProblem : std::uint8_t {
 struct ListResult {
     SystemError error;      // the folder could not be opened or read
     bool missing = false;   // the folder does not exist (or cannot be searched): nothing matches
-    int ownOutputs = 0;     // targets whose own name the pattern matches: matched, never read
-    InputProblem refusal = InputProblem::None;  // a matched name that is the same file as a target
+    int ownOutputs = 0;     // the pair's own names that the pattern matches: matched, never read
+    // A matched name that is the same file as a target, or the report's own name (existing or not).
+    InputProblem refusal = InputProblem::None;
+    bool reportNamed = false;  // the refusal is the pattern matching the report's own name
 };
 
 class InputFolder {
 public:
     // Opens the folder that prefix names (the current folder when it is empty) and lists the names in
     // it that pattern (the last component) matches, in the order the run takes them; "." and ".." and
-    // the targets' own names are left out. A matched name that leads to a target's file is a refusal.
+    // the pair's own names are left out. A matched name that leads to a target's file, or that is the
+    // report's own name, is a refusal.
     ListResult List(std::string_view prefix, std::string_view pattern, const OutputTargets& targets,
                     NameList& names);
 
@@ -80,34 +86,43 @@ private:
 
 // ---- The output files
 
-// The two files of a run. Both targets are taken (held against every other run) before either is
-// changed; the new files are written as temporary files beside them and put in place only by Commit.
-// Until then, and after any failure, both target paths are as they were; leaving without a Commit
-// removes the temporary files.
+// The two files of a run, and the report where the run writes one to a file. Every target is taken
+// (held against every other run) before any is changed; the new files are written as temporary files
+// beside them and put in place only by Commit. Until then, and after any failure, every target path is
+// as it was; leaving without a Commit removes the temporary files.
 class OutputPair {
 public:
-    enum File { List = 0, Move = 1 };
+    enum File { List = 0, Move = 1, Report = 2 };
     struct Failure {
         enum Kind : std::uint8_t { None, CannotCreate, CannotWrite } kind = None;
         File file = List;
         bool held = false;        // another program or run holds the target
         bool moveIsList = false;  // the move file's path names the game list itself
+        bool sameAsTarget = false;  // the report would be the file of target `other`
+        File other = List;
         SystemError error;
         explicit operator bool() const { return kind != None; }
     };
+    // The report's file: none; one put in place with the pair; or a stream (a FIFO, a terminal), which
+    // the run does not write, taken only so that no input is read from it and no link planted by
+    // another user is followed to it.
+    enum class ReportKind : std::uint8_t { None, Placed, Stream };
 
     OutputPair();
     ~OutputPair();
     OutputPair(const OutputPair&) = delete;
     OutputPair& operator=(const OutputPair&) = delete;
 
-    // Takes both targets, the list first. A symbolic link is followed to the file it names.
-    Failure Acquire(std::string_view listPath, std::string_view movePath);
+    // Takes the targets, the list first, the report last; a report that is, or is the same file as,
+    // the list or the move file is refused. A symbolic link is followed to the file it names.
+    Failure Acquire(std::string_view listPath, std::string_view movePath, std::string_view reportPath = {},
+                    ReportKind report = ReportKind::None);
     const OutputTargets& Targets() const;
-    // Creates the two temporary files; the list's first 40 bytes say 0 games.
+    // Creates the temporary files; the list's first 40 bytes say 0 games.
     Failure Begin();
     Failure Write(File file, const void* bytes, std::size_t size);
-    // Puts both files in place and only then writes count into the list's header.
+    // Puts every file in place (the list, the move file, the report) and only then writes count into
+    // the list's header.
     Failure Commit(std::int32_t count);
 
     struct State;

@@ -116,11 +116,13 @@ void RecordQueue::Write(Record& r) const {
     r.created = false;
     r.error = {};
     if (r.skip) return;
-    ExportFile file;
-    r.error = folder_.Create(r.name, replace_, file);
-    r.created = !r.error;
-    if (r.error) return;
-    r.error = file.Write(r.text);
+    ExportFile& file = r.file;
+    if (!file.Begun()) {
+        r.error = folder_.Create(r.name, replace_, file);
+        if (r.error) return;
+        r.error = file.Write(r.text);
+    }
+    r.created = true;
     if (!r.error) r.error = file.Close();
     if (r.error) file.Discard();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Records made by a few threads at once from what was put for them (a game's entry and move block) and
-// written to files of their own, in order, by one more: the creations of files in one folder wait on
-// the folder's lock, so they are made one after the other while the next records are being made. What
+// written to files of their own, in order, by one more: the names of one folder wait on the folder's
+// lock, so they are given one after the other while the next records are being made (and, where Make
+// begins each record's file without a name, written). What
 // became of each record, and what its making had to say, is handed back in the order the records were
 // put. A fixed ring of slots: memory does not grow with the count.
 #include <condition_variable>
@@ -28,6 +29,7 @@ public:
         // Made by Make:
         std::string text, messages;  // the record; lines for standard error
         bool whole = true;           // every move of the game is in the record
+        ExportFile file;             // the record's file, where Make could begin it (else the writer does)
         // Set by the writer:
         SystemError error;     // what failed: the creation when !created, else the write
         bool created = false;

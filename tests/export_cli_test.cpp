@@ -131,8 +131,8 @@ TEST(ExportUnplayable, WrittenUpToTheMoveBefore) {
                 std::snprintf(hex, sizeof hex, "%02X %02X", c.bad[0], c.bad[1]);
                 return std::string(hex);
             }() + ") cannot be played: " + c.reason + "; the game is written up to move 2";
-            EXPECT_EQ(run.err, "kumiban-cli: export: game 1: " + note +
-                                   "\nkumiban-cli: export: 1 of 1 games were not written whole: 1\n")
+            EXPECT_EQ(run.err, "kumiban-cli: export: game 1: " + note + "\nkumiban-cli: export: " +
+                                   CliSays(Phrase::ExportNotWhole, {"1", "1", "1"}) + "\n")
                 << c.what << ", " << format;
             const std::string f = format;
             if (f == "usi") {
@@ -231,8 +231,9 @@ TEST(ExportFiles, ManyGamesInOrder) {
         expected.push_back("kumiban-cli: export: game " + std::to_string(g + 1) +
                            ": move 3 (code 29 29) cannot be played: the source square holds no piece of the side "
                            "to move; the game is written up to move 2");
-    expected.push_back("kumiban-cli: export: 429 of 3000 games were not written whole: 4, 11, 18, 25, 32, 39, 46, 53, "
-                       "60, 67, 74, 81, 88, 95, 102, 109, 116, 123, 130, 137, ...");
+    expected.push_back("kumiban-cli: export: " +
+                       CliSays(Phrase::ExportNotWhole, {"429", "3000", "4, 11, 18, 25, 32, 39, 46, 53, 60, 67, 74, 81, "
+                                                                       "88, 95, 102, 109, 116, 123, 130, 137, ..."}));
     EXPECT_EQ(Lines(run.err), expected);
     EXPECT_TRUE(ShiftJisAsUtf8(test::ReadFile(out / "003000.ki2")).starts_with("開始日時：2024/05/06\n"));
 }

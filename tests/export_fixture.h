@@ -3,6 +3,10 @@
 // hold, small readers of the formats written (giving USI moves), and pairs of files made by hand.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,10 +17,36 @@
 
 #include "convert/batch_run.h"
 #include "convert/game_state.h"
+#include "convert/language.h"
 #include "convert/move_code.h"
 #include "tests/support.h"
 
 namespace kumiban::test {
+
+// Text as kumiban-cli writes it to a file when the tests run it: UTF-8, or on Windows the ANSI code
+// page's bytes.
+inline std::string AsCliWrites(const std::string& utf8) {
+#ifdef _WIN32
+    return Sjis(utf8);
+#else
+    return utf8;
+#endif
+}
+
+// The language of the lines kumiban-cli adds when the tests run it: English (LC_ALL=C), or on Windows
+// the language of the ANSI code page.
+inline Language CliLanguage() {
+#ifdef _WIN32
+    return LanguageOfCodePage(GetACP());
+#else
+    return Language::English;
+#endif
+}
+
+// A phrase of the catalogue as kumiban-cli writes it there.
+inline std::string CliSays(Phrase phrase, std::initializer_list<std::string_view> fields = {}) {
+    return AsCliWrites(Say(CliLanguage(), phrase, fields));
+}
 
 inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -2,6 +2,8 @@
 // under test:
 //   KUMIBAN_FAIL_READ=TEXT     read() of a file whose path holds TEXT gives half the bytes asked for,
 //                              then fails with EIO
+//   KUMIBAN_FAIL_WRITE=TEXT    write() to a file whose path holds TEXT fails with ENOSPC, as on a full
+//                              disk that holds that file alone
 //   KUMIBAN_FAIL_READDIR=N     readdir() fails with EIO after N entries
 //   KUMIBAN_FAIL_FLOCK=1       a shared flock() fails with ENOLCK, as on a file system without locks
 //   KUMIBAN_SWAP_OPEN=KIND:TEXT  right before openat() of a name holding TEXT, the file is replaced by a
@@ -9,6 +11,8 @@
 //   KUMIBAN_NO_EXCHANGE=1      renameat2() fails with EINVAL whatever its flags, as on a file system
 //                              without RENAME_EXCHANGE and RENAME_NOREPLACE (NFS, FUSE, ...)
 //   KUMIBAN_NO_LINK=1          linkat() fails with EPERM, as on a file system without hard links
+//   KUMIBAN_NO_TMPFILE=1       openat() with O_TMPFILE fails with EOPNOTSUPP, as on a file system that
+//                              makes no file without a name (NFS, FUSE, vfat, ...)
 //   KUMIBAN_FAIL_COMMIT_STEP=N from the first renameat2() on (which is step 0), the Nth call of linkat,
 //                              renameat, renameat2, pwrite, fsync or unlinkat fails with EIO
 #include <dirent.h>
@@ -55,6 +59,16 @@ extern "C" ssize_t read(int fd, void* buffer, size_t size) {
             return -1;
         }
         return real(fd, buffer, size > 1 ? size / 2 : size);
+    }
+    return real(fd, buffer, size);
+}
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    const char* text = getenv("KUMIBAN_FAIL_WRITE");
+    if (text && *text && PathHolds(fd, text)) {
+        errno = ENOSPC;
+        return -1;
     }
     return real(fd, buffer, size);
 }
@@ -157,6 +171,10 @@ extern "C" int openat(int dir, const char* path, int flags, ...) {
         va_start(args, flags);
         mode = va_arg(args, mode_t);
         va_end(args);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && getenv("KUMIBAN_NO_TMPFILE")) {
+        errno = EOPNOTSUPP;
+        return -1;
     }
     const char* swap = getenv("KUMIBAN_SWAP_OPEN");
     const char* text = swap ? strchr(swap, ':') : nullptr;

@@ -69,6 +69,8 @@ TEST(Language, ReasonsOfTheRun) {
         {"not a regular file", "通常のファイルではありません"},
         {"the same file as a KI2 file that the pattern names", "パターンが指すKI2ファイルと同じファイルです"},
         {"the same file as games/a.ki2", "games/a.ki2 と同じファイルです"},
+        {"a name that the pattern matches", "パターンが指す名前です"},
+        {"an output file of the run", "この変換の出力ファイルです"},
         {"the move file would be the game list itself", "指し手ファイルが組盤形式ファイルそのものになります"},
         {"読み込み専用ファイルシステムです", "読み込み専用ファイルシステムです"},
         {"No space left on device", "No space left on device"},
@@ -82,8 +84,8 @@ TEST(Language, ReasonsOfTheRun) {
 // Fields stand where their numbers say, English counts take the form their field calls for, and a brace
 // that names no field given stays as it is.
 TEST(Language, FieldsInPlace) {
-    EXPECT_EQ(Say(Language::English, Phrase::CannotCreateReport, {"r.json", "Permission denied"}),
-              "cannot create the report r.json: Permission denied");
+    EXPECT_EQ(Say(Language::English, Phrase::CannotWriteReport, {"r.json", "Permission denied"}),
+              "cannot write the report r.json: Permission denied");
     EXPECT_EQ(Say(Language::Japanese, Phrase::FilesGaveNoGame, {"2", "30"}), "30ファイル中2ファイルは棋譜になりませんでした");
     EXPECT_EQ(Say(Language::English, Phrase::UnknownOption, {"--{n}"}), "unknown option '--{n}'");
     EXPECT_EQ(Say(Language::English, Phrase::UnknownOption), "unknown option '{1}'");

@@ -388,11 +388,18 @@ TEST(CliConvert, ReportQuietAndLenient) {
 
     // A report that cannot be created, or that names an output of the run, stops the run before it begins.
     fs::remove(out);
-    for (const std::string& bad : {dir / "none/report.jsonl", out, dir / "out.mKF"}) {
-        const CliRun run = RunCli({"convert", "--report", bad, pattern, out});
-        EXPECT_EQ(run.status, 1) << bad;
+    const struct {
+        std::string report, reason;
+    } refusals[] = {
+        {dir / "none/report.jsonl", "No such file or directory"},
+        {out, "an output file of the run"},
+        {dir / "out.mKF", "an output file of the run"},
+    };
+    for (const auto& bad : refusals) {
+        const CliRun run = RunCli({"convert", "--report", bad.report, pattern, out});
+        EXPECT_EQ(run.status, 1) << bad.report;
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with("kumiban-cli: ")) << run.err;
+        EXPECT_EQ(run.err, bad.report + "が作成出来ません。\nkumiban-cli: " + bad.report + ": " + bad.reason + "\n");
         EXPECT_FALSE(fs::exists(out));
     }
 }

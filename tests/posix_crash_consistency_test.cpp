@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "convert/batch_run.h"
+#include "convert/game_files.h"
 #include "tests/child_process.h"
 #include "tests/support.h"
 
@@ -40,11 +43,15 @@ Pair ReadPair(const std::string& list) {
     return p;
 }
 
-// Folders of KI2 files, each batch of its own games, and the pair each converts into.
+// The report beside the pair, where a run writes one; empty when there is none.
+std::string ReadReport(const std::string& path) { return fs::exists(path) ? test::ReadFile(path) : std::string(); }
+
+// Folders of KI2 files, each batch of its own games, and the pair and the report each converts into.
 struct Batches {
     test::TempDir dir;
     std::vector<std::string> patterns;
     std::vector<Pair> pairs;
+    std::vector<std::string> reports;
     Batches(int count, int copies) {
         std::vector<fs::path> games;
         for (const auto& entry : fs::directory_iterator(test::SamplesDir() + "/ki2")) games.push_back(entry.path());
@@ -57,26 +64,35 @@ struct Batches {
             patterns.push_back((folder / "*.ki2").string());
             GameState state;
             const std::string reference = dir / ("reference" + std::to_string(b) + ".mix");
-            EXPECT_TRUE(RunBatchConversion(patterns.back(), reference, state).converted());
+            const std::string reportPath = reference + ".json";
+            const ReportOutput report{reportPath};
+            EXPECT_TRUE(RunBatchConversionWith(patterns.back(), reference, state, {.reportTo = &report}, nullptr)
+                            .converted());
             pairs.push_back(ReadPair(reference));
+            reports.push_back(ReadReport(reportPath));
         }
     }
     std::string Output() const { return dir / "out/games.mix"; }
-    // Names in the output folder other than the pair: temporary files of killed runs only.
+    std::string Report() const { return dir / "out/games.json"; }
+    // Names in the output folder other than the pair and the report: temporary files of killed runs only.
     void ExpectOnlyTemporaryFilesBeside() const {
         for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
             const std::string name = entry.path().filename().string();
-            if (name == "games.mix" || name == "games.mKF") continue;
-            EXPECT_TRUE(name.starts_with(".games.m") && name.ends_with(".kumiban-tmp")) << name;
+            if (name == "games.mix" || name == "games.mKF" || name == "games.json") continue;
+            EXPECT_TRUE(name.starts_with(".games.") && name.ends_with(".kumiban-tmp")) << name;
         }
     }
 };
 
-pid_t StartRun(const std::string& pattern, const std::string& output, int pipeOut = -1) {
+// A run in a child of this process; with a report at reportPath where one is named.
+pid_t StartRun(const std::string& pattern, const std::string& output, int pipeOut = -1,
+               const std::string& reportPath = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         GameState state;
-        const RunOutcome run = RunBatchConversion(pattern, output, state);
+        const ReportOutput report{reportPath};
+        const RunOutcome run =
+            RunBatchConversionWith(pattern, output, state, {.reportTo = reportPath.empty() ? nullptr : &report}, nullptr);
         const char result = run.converted() ? 'c' : 'n';
         if (pipeOut >= 0 && ::write(pipeOut, &result, 1) != 1) ::_exit(2);
         ::_exit(run.converted() ? 0 : 1);
@@ -85,7 +101,7 @@ pid_t StartRun(const std::string& pattern, const std::string& output, int pipeOu
 }
 
 // kumiban-cli on a file system without the exchange of names (the fault shim takes it away).
-pid_t StartRunWithoutExchange(const std::string& pattern, const std::string& output) {
+pid_t StartRunWithoutExchange(const std::string& pattern, const std::string& output, const std::string& report) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
@@ -94,7 +110,8 @@ pid_t StartRunWithoutExchange(const std::string& pattern, const std::string& out
         ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
         ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
         ::setenv("KUMIBAN_NO_EXCHANGE", "1", 1);
-        ::execl(KUMIBAN_CLI, KUMIBAN_CLI, "convert", pattern.c_str(), output.c_str(), nullptr);
+        ::execl(KUMIBAN_CLI, KUMIBAN_CLI, "convert", "--report", report.c_str(), pattern.c_str(), output.c_str(),
+                nullptr);
         ::_exit(127);
     }
     return pid;
@@ -105,16 +122,26 @@ bool Allowed(const Pair& now, const Pair& previous, const Pair& next) {
     return now == previous || now == next || (now.exists && now.list.size() >= 40 && test::ListCountOf(now.list) == 0);
 }
 
+// The report goes with the pair: the previous one beside the previous pair, the new one beside the new
+// pair, and either beside a list of 0 games.
+bool ReportAllowed(const std::string& now, const Pair& pair, const std::string& previous, const Pair& previousPair,
+                   const std::string& next, const Pair& nextPair) {
+    if (pair == previousPair && pair == nextPair) return now == previous || now == next;
+    if (pair == previousPair) return now == previous;
+    if (pair == nextPair) return now == next;
+    return now == previous || now == next;
+}
+
 class KilledRuns : public testing::TestWithParam<bool> {};
 
 TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     const bool exchange = GetParam();
-    const auto startRun = [&](const std::string& pattern, const std::string& output) {
-        return exchange ? StartRun(pattern, output) : StartRunWithoutExchange(pattern, output);
-    };
     Batches batches(2, 56);
     fs::create_directory(batches.dir.path() / "out");
-    const std::string output = batches.Output();
+    const std::string output = batches.Output(), report = batches.Report();
+    const auto startRun = [&](const std::string& pattern, const std::string& output) {
+        return exchange ? StartRun(pattern, output, -1, report) : StartRunWithoutExchange(pattern, output, report);
+    };
 
     // How long a run takes, to spread the kills over it.
     const auto start = Clock::now();
@@ -122,12 +149,14 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     ::waitpid(startRun(batches.patterns[0], output), &status, 0);
     const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     ASSERT_EQ(ReadPair(output), batches.pairs[0]);
+    ASSERT_EQ(ReadReport(report), batches.reports[0]);
 
     std::mt19937 random(20261218);
     std::uniform_int_distribution<long long> moment(0, runTime * 6 / 5);
     int previousKept = 0, newWhole = 0, noGames = 0, kill = 0;
     for (; Clock::now() - start < TimeBound() || kill < 20; ++kill) {
         const Pair previous = ReadPair(output);
+        const std::string previousReport = ReadReport(report);
         const int next = kill % 2 == 0 ? 1 : 0;
         const pid_t pid = startRun(batches.patterns[next], output);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
@@ -138,6 +167,9 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
         ASSERT_TRUE(Allowed(now, previous, batches.pairs[next]))
             << "kill " << kill << ": list of " << now.list.size() << " bytes, count " << test::ListCountOf(now.list)
             << ", moves of " << now.moves.size() << " bytes";
+        ASSERT_TRUE(ReportAllowed(ReadReport(report), now, previousReport, previous, batches.reports[next],
+                                  batches.pairs[next]))
+            << "kill " << kill << ": a report of " << ReadReport(report).size() << " bytes";
         ++(now == previous ? previousKept : now == batches.pairs[next] ? newWhole : noGames);
     }
     batches.ExpectOnlyTemporaryFilesBeside();
@@ -205,10 +237,11 @@ TEST(CrashConsistency, RunsAtTheSameTimeNeverMixTheirFiles) {
                 pairs, both, one, none);
 }
 
-// A fault at each step of putting the new pair in place (the fault shim fails the Nth call from the
-// first exchange on), on a file system with the exchange of names, one without it, and one without
-// hard links either. A run that exits 0 has put the new pair in place; any other run ends in the
-// previous pair, or in a list of 0 games with both previous files kept beside the outputs.
+// A fault at each step of putting the new pair and its report in place (the fault shim fails the Nth
+// call from the first exchange on), on a file system with the exchange of names, one without it, and
+// one without hard links either. A run that exits 0 has put the new pair and report in place; any
+// other run ends in the previous pair, or in a list of 0 games with both previous files kept beside
+// the outputs, and in the previous report, or with it kept beside.
 TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePreviousKept) {
     const struct {
         const char* what;
@@ -223,17 +256,18 @@ TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePrevio
         Batches batches(2, 3);
         const fs::path out = batches.dir.path() / "out";
         fs::create_directory(out);
-        const std::string output = batches.Output();
+        const std::string output = batches.Output(), report = batches.Report();
         const Pair& previous = batches.pairs[0];
         const Pair& next = batches.pairs[1];
         int failed = 0, succeeded = 0;
-        for (int step = 1; step <= 24; ++step) {
+        for (int step = 1; step <= 32; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             fs::remove_all(out);
             fs::create_directory(out);
             test::WriteFile(output, previous.list);
             test::WriteFile(MoveFilePath(output), previous.moves);
-            const test::ProgramEnd run = test::RunCli({"convert", batches.patterns[1], output}, [&] {
+            test::WriteFile(report, batches.reports[0]);
+            const test::ProgramEnd run = test::RunCli({"convert", "--report", report, batches.patterns[1], output}, [&] {
                 ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
                 ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
                 ::setenv("KUMIBAN_FAIL_COMMIT_STEP", std::to_string(step).c_str(), 1);
@@ -242,7 +276,7 @@ TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePrevio
             const Pair now = ReadPair(output);
             std::vector<std::string> beside;
             for (const auto& entry : fs::directory_iterator(out))
-                if (entry.path() != output && entry.path() != MoveFilePath(output))
+                if (entry.path() != output && entry.path() != MoveFilePath(output) && entry.path() != report)
                     beside.push_back(test::ReadFile(entry.path().string()));
             const auto kept = [&](const std::string& bytes) {
                 return std::find(beside.begin(), beside.end(), bytes) != beside.end();
@@ -251,11 +285,13 @@ TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePrevio
             if (run.status == 0) {
                 ++succeeded;
                 EXPECT_EQ(now, next) << run.output;
+                EXPECT_EQ(ReadReport(report), batches.reports[1]);
                 continue;
             }
             ++failed;
             EXPECT_EQ(run.status, 1) << run.output;
             EXPECT_NE(run.output.find("に書き込み出来ません。"), std::string::npos) << run.output;
+            EXPECT_TRUE(ReadReport(report) == batches.reports[0] || kept(batches.reports[0])) << "the previous report is lost";
             if (now == previous) continue;
             EXPECT_EQ(test::ListCountOf(now.list), 0) << "a mixture: " << now.list.size() << " and " << now.moves.size();
             EXPECT_TRUE(kept(previous.list) && kept(previous.moves)) << "the previous pair is lost";
@@ -265,6 +301,142 @@ TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePrevio
         EXPECT_GT(succeeded, 1);
     }
 }
+
+// ---- Exports stopped at random moments
+
+// The samples' games again and again: a pair of 28 × times games in dir, named big.mix.
+std::string RepeatedSamples(const test::TempDir& dir, int times) {
+    GameState state;
+    EXPECT_TRUE(RunBatchConversion(test::SamplesDir() + "/ki2/real*.ki2", dir / "samples.mix", state).converted());
+    const std::string list = test::ReadFile(dir / "samples.mix"), moves = test::ReadFile(dir / "samples.mKF");
+    const ListHeader header = MakeListHeader(test::ListCountOf(list) * times);
+    std::string bigList(header.begin(), header.end()), bigMoves;
+    for (int i = 0; i < times; ++i) bigList += list.substr(40), bigMoves += moves;
+    test::WriteFile(dir / "big.mix", bigList);
+    test::WriteFile(dir / "big.mKF", bigMoves);
+    return dir / "big.mix";
+}
+
+struct Stopped {
+    bool exited = false;  // by its own exit, not by the signal's default action
+    int status = 0;       // exit status, or the signal's number
+    std::string err;
+};
+
+// kumiban-cli with the arguments, sent `signal` after `delay`; with named, on a file system that makes no
+// file without a name.
+Stopped RunAndSignal(const std::vector<std::string>& args, int signal, std::chrono::microseconds delay, bool named) {
+    int err[2];
+    if (::pipe(err) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        ::close(err[1]);
+        if (named) {
+            ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+            ::setenv("KUMIBAN_NO_TMPFILE", "1", 1);
+        }
+        std::vector<char*> argv{const_cast<char*>(KUMIBAN_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KUMIBAN_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, signal);
+    Stopped end;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) end.err.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    end.exited = WIFEXITED(status);
+    end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    return end;
+}
+
+// Exports of many games to a file a game and to one USI file, stopped by SIGINT, SIGTERM, SIGHUP or
+// SIGKILL at random moments over a whole export, where records are files without a name until they are
+// whole and where they have temporary names of their own: every file under its own name is whole, the
+// count said is the count of files in place, and only a kill may leave a temporary file, under a name
+// of its own.
+class InterruptedExports : public testing::TestWithParam<bool> {};
+
+TEST_P(InterruptedExports, LeaveWholeFilesUnderTheirNamesAndSayHowManyWereWritten) {
+    const bool named = GetParam();
+    test::TempDir dir;
+    const std::string list = RepeatedSamples(dir, 40);
+    const fs::path reference = dir.path() / "reference", out = dir.path() / "out";
+    fs::create_directory(reference);
+    const struct {
+        const char* format;
+        std::chrono::microseconds time{};  // of a whole export
+    } formats[] = {{"kif"}, {"usi"}};
+    std::vector<std::chrono::microseconds> times;
+    for (const auto& f : formats) {
+        const auto start = Clock::now();
+        const test::ProgramEnd whole = test::RunCli({"export", "--to", f.format, list, reference.string()});
+        ASSERT_EQ(whole.status, 0) << whole.output;
+        times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+    }
+    const std::size_t games = 28 * 40;
+    ASSERT_EQ(test::Names(reference).size(), games + 1);
+
+    std::mt19937 random(20270102);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
+    int stopped = 0, finished = 0, killed = 0, run = 0;
+    const auto start = Clock::now();
+    for (; Clock::now() - start < TimeBound() || run < 40; ++run) {
+        const std::size_t f = run % 2;
+        const int signal = signals[(run / 2) % 4];
+        fs::remove_all(out);
+        fs::create_directory(out);
+        std::uniform_int_distribution<long long> moment(0, times[f].count() * 6 / 5);
+        const Stopped end = RunAndSignal({"export", "--to", formats[f].format, list, out.string()}, signal,
+                                         std::chrono::microseconds(moment(random)), named);
+        SCOPED_TRACE(std::string(formats[f].format) + ", run " + std::to_string(run) + ", " + strsignal(signal));
+        std::size_t inPlace = 0;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".")) {
+                EXPECT_TRUE(signal == SIGKILL && named && name.ends_with(".kumiban-tmp")) << "left behind: " << name;
+                continue;
+            }
+            ++inPlace;
+            ASSERT_EQ(test::ReadFile(entry.path().string()), test::ReadFile((reference / name).string())) << name;
+        }
+        if (end.exited && end.status == 0) {
+            ++finished;
+            EXPECT_EQ(inPlace, f == 0 ? games : 1);
+        } else if (end.exited) {
+            ++stopped;
+            EXPECT_EQ(end.status, 128 + signal) << end.err;
+            EXPECT_EQ(end.err, "kumiban-cli: export: stopped; " + std::to_string(inPlace) + " of " +
+                                   std::to_string(games) + " games were written\n");
+            if (f == 1) {
+                EXPECT_EQ(inPlace, 0u) << "a USI file stopped on its way is not put in place";
+            }
+        } else {
+            ++killed;
+            EXPECT_EQ(end.status, signal);
+        }
+        if (HasFatalFailure()) return;
+    }
+    std::printf("%d exports: %d stopped by a signal, %d finished before it, %d ended by it (a kill, or before "
+                "the export began)\n", run, stopped, finished, killed);
+    EXPECT_GT(stopped, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, InterruptedExports, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NamedTemporaryFiles" : "FilesWithoutAName"; });
 
 }  // namespace
 }  // namespace kumiban

@@ -37,7 +37,7 @@ Snapshot Take(const fs::path& root) {
     Snapshot s;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& p = it->path();
-        const std::string key = fs::relative(p, root).string();
+        const std::string key = p.lexically_relative(root).string();
         const fs::file_status st = fs::symlink_status(p);
         if (fs::is_symlink(st)) s[key] = "link to " + fs::read_symlink(p).string();
         else if (fs::is_regular_file(st)) s[key] = "file " + test::ReadFile(p.string());
@@ -84,6 +84,8 @@ struct Case {
     std::function<std::string(const World&)> says;  // a text the output holds
     std::set<std::string> changes = {};             // entries that may differ afterwards
     bool limitsAddressSpace = false;                // not under the sanitizers, which need terabytes of it
+    std::set<std::string> added = {};               // entries that are to be there afterwards
+    std::function<void(const World&, const test::ProgramEnd&)> check = {};  // more to look at afterwards
 };
 
 std::vector<std::string> Convert(const World& w, std::string pattern, std::string output) {
@@ -110,6 +112,27 @@ void Inject(const char* variable, const char* value) {
 }
 
 const std::string kCannotCreate = "が作成出来ません。";
+
+std::vector<std::string> ConvertWithReport(const World& w, std::string report, std::string pattern = "g/*.ki2") {
+    return {"convert", "--report", report == "-" || report.starts_with("/dev/") ? report : w / report, w / pattern,
+            w / "out.mix"};
+}
+
+std::vector<std::string> Export(const World& w, std::vector<std::string> options, std::string list = "out.mix",
+                                std::string folder = "o") {
+    std::vector<std::string> args{"export"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {w / list, w / folder});
+    return args;
+}
+
+// A folder o/ for the records of yesterday's three games, with one name in it already taken.
+std::function<void(World&)> OutputFolderWith(std::string name, std::function<void(World&, const std::string&)> take) {
+    return [name, take](World& w) {
+        fs::create_directory(w / "o");
+        take(w, w / ("o/" + name));
+    };
+}
 
 std::vector<Case> Cases() {
     const auto defaultArgs = [](const World& w) { return Convert(w, "g/*.ki2", "out.mix"); };
@@ -226,6 +249,159 @@ std::vector<Case> Cases() {
          [](const World& w) { return w / "a\\\\x1Bb/out.mix" + kCannotCreate; }},
         {"10 a name that is not UTF-8", {}, [](const World& w) { return Convert(w, "g/*.ki2", "\xFF\xFE/out.mix"); },
          none, 1, [](const World& w) { return w / "\\xFF\\xFE/out.mix" + kCannotCreate; }},
+        // Issue 17, item 1: the report is an output like the others.
+        {"17.1 a report at a name the pattern matches",
+         [](World& w) { test::WriteFile(w / "g/notes.txt", "mine"); },
+         [](const World& w) { return ConvertWithReport(w, "g/notes.txt", "g/*"); }, none, 1,
+         [](const World& w) { return w / "g/notes.txt" + kCannotCreate + "\nkumiban-cli: " + w / "g/notes.txt" +
+                                     ": a name that the pattern matches"; }},
+        {"17.1 a report at a name the pattern matches, not there yet", {},
+         [](const World& w) { return ConvertWithReport(w, "g/new.ki2"); }, none, 1,
+         [](const World& w) { return w / "g/new.ki2" + kCannotCreate; }},
+        {"17.1 a report hard-linked to a matched KI2 file",
+         [](World& w) { fs::create_hard_link(w / "g/real05.ki2", w / "r.json"); },
+         [](const World& w) { return ConvertWithReport(w, "r.json"); }, none, 1,
+         [](const World& w) { return w / "r.json" + kCannotCreate + "\nkumiban-cli: " + w / "r.json" +
+                                     ": the same file as a KI2 file that the pattern names"; }},
+        {"17.1 a report that is a symbolic link to a matched KI2 file",
+         [](World& w) { fs::create_symlink("g/real05.ki2", w / "r.json"); },
+         [](const World& w) { return ConvertWithReport(w, "r.json"); }, none, 1,
+         [](const World& w) { return w / "r.json" + kCannotCreate; }},
+        {"17.1 a report at the move file's own name, not there yet, spelled otherwise", {},
+         [](const World& w) { return std::vector<std::string>{"convert", "--report", w / "./new.mKF", w / "g/*.ki2",
+                                                              w / "new.mix"}; },
+         none, 1, [](const World& w) { return w / "./new.mKF" + kCannotCreate + "\nkumiban-cli: " + w / "./new.mKF" +
+                                              ": an output file of the run"; }},
+        {"17.1 the game list as the report", {}, [](const World& w) { return ConvertWithReport(w, "out.mix"); },
+         none, 1, [](const World& w) { return w / "out.mix" + kCannotCreate; }},
+        {"17.1 a report link another user planted in a shared sticky folder",
+         [](World& w) {
+             fs::create_directory(w / "shared");
+             fs::permissions(w / "shared", fs::perms::all | fs::perms::sticky_bit);
+             test::WriteFile(w / "private.txt", "private");
+             fs::create_symlink(w / "private.txt", w / "shared/r.json");
+             if (::lchown((w / "shared/r.json").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give the link away";
+         },
+         [](const World& w) { return ConvertWithReport(w, "shared/r.json"); }, none, 1,
+         [](const World& w) { return w / "shared/r.json" + kCannotCreate; }},
+        {"17.1 a report that cannot be written stops the run before the outputs are replaced",
+         [](World& w) { test::WriteFile(w / "r.json", "yesterday's report"); },
+         [](const World& w) { return ConvertWithReport(w, "r.json"); }, [] { Inject("KUMIBAN_FAIL_WRITE", "r.json"); },
+         1, [](const World& w) { return w / "r.jsonに書き込み出来ません。\nkumiban-cli: " + w / "r.json: No space left on device"; }},
+        {"17.1 a conversion replaces the report with the outputs",
+         [](World& w) { test::WriteFile(w / "r.json", "yesterday's report"); },
+         [](const World& w) { return ConvertWithReport(w, "r.json"); }, none, 0,
+         [](const World&) { return std::string("5件変換しました。"); }, {"out.mix", "out.mKF", "r.json"}, false, {},
+         [](const World& w, const test::ProgramEnd&) {
+             EXPECT_EQ(test::Lines(test::ReadFile(w / "r.json")).size(), 5u);
+             EXPECT_TRUE(test::ReadFile(w / "r.json").starts_with("{\"file\":\"" + w / "g/real01.ki2\","));
+         }},
+        {"17.1 a run that does not convert leaves the report as it was",
+         [](World& w) { test::WriteFile(w / "r.json", "yesterday's report"); },
+         [](const World& w) { return ConvertWithReport(w, "r.json", "g/*.kl2"); }, none, 1,
+         [](const World&) { return std::string("変換対象ファイルが存在しません。"); }},
+        {"17.1 a run that does not convert writes nothing to a stream", {},
+         [](const World& w) { return ConvertWithReport(w, "-", "g/*.kl2"); }, none, 1,
+         [](const World&) { return std::string("変換対象ファイルが存在しません。"); }, {}, false, {},
+         [](const World&, const test::ProgramEnd& run) { EXPECT_EQ(run.out, ""); }},
+        {"17.1 a full device as the report is written once the outputs are in place", {},
+         [](const World& w) { return ConvertWithReport(w, "/dev/full"); }, none, 1,
+         [](const World&) { return std::string("5件変換しました。\nkumiban-cli: cannot write the report /dev/full: No space left on device"); },
+         {"out.mix", "out.mKF"}},
+        {"17.1 a link to a pipe as the report", {}, [](const World& w) { return ConvertWithReport(w, "/dev/stdout"); },
+         none, 0, [](const World& w) { return "{\"file\":\"" + w / "g/real01.ki2\",\"games\":[{\"game\":1,"; },
+         {"out.mix", "out.mKF"}},
+        // Issue 17, item 2: an export never writes into its inputs.
+        {"17.2 export --force at a hard link to the game list",
+         OutputFolderWith("000001.kif", [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mix", at); }),
+         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 1,
+         [](const World& w) { return w / "o/000001.kif is the same file as " + w / "out.mix" +
+                                     ", which is exported; not replaced\nkumiban-cli: export: 1 of 3 games were not written: 1\n"; },
+         {}, false, {"o/000002.kif", "o/000003.kif"}},
+        {"17.2 export --force at a hard link to the move file",
+         OutputFolderWith("000002.kif", [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mKF", at); }),
+         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 1,
+         [](const World& w) { return w / "o/000002.kif is the same file as " + w / "out.mKF"; },
+         {}, false, {"o/000001.kif", "o/000003.kif"}},
+        {"17.2 export --to usi --force at the game list's own name",
+         [](World& w) {
+             fs::copy_file(w / "out.mix", w / "a.usi");
+             fs::copy_file(w / "out.mKF", w / "a.uKF");
+         },
+         [](const World& w) { return Export(w, {"--to", "usi", "--force"}, "a.usi", "."); }, none, 1,
+         [](const World& w) { return w / "./a.usi is the same file as " + w / "a.usi"; }},
+        {"17.2 export --to usi --force at a hard link to the move file",
+         OutputFolderWith("out.usi", [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mKF", at); }),
+         [](const World& w) { return Export(w, {"--to", "usi", "--force"}); }, none, 1,
+         [](const World& w) { return w / "o/out.usi is the same file as " + w / "out.mKF"; }},
+        {"17.2 export --force puts a new file at the name, never writing into the old one",
+         OutputFolderWith("000001.kif",
+                          [](World& w, const std::string& at) {
+                              test::WriteFile(at, "old");
+                              fs::create_hard_link(at, w / "kept.kif");
+                          }),
+         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 0,
+         [](const World&) { return std::string(); }, {"o/000001.kif"}, false, {"o/000002.kif", "o/000003.kif"}},
+        {"17.2 export --force replaces a link as a name",
+         OutputFolderWith("000001.kif",
+                          [](World& w, const std::string& at) {
+                              test::WriteFile(w / "private.txt", "private");
+                              fs::create_symlink(w / "private.txt", at);
+                          }),
+         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 0,
+         [](const World&) { return std::string(); }, {"o/000001.kif"}, false, {"o/000002.kif", "o/000003.kif"},
+         [](const World& w, const test::ProgramEnd&) {
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(w / "o/000001.kif")));
+         }},
+        {"17.2 export on a file system without RENAME_NOREPLACE leaves a name that exists",
+         OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); }, [] { Inject("KUMIBAN_NO_EXCHANGE", "1"); }, 1,
+         [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
+         {}, false, {"o/000001.kif", "o/000003.kif"}},
+        {"17.2 export on a file system without RENAME_NOREPLACE or hard links leaves a name that exists",
+         OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); },
+         [] {
+             Inject("KUMIBAN_NO_EXCHANGE", "1");
+             ::setenv("KUMIBAN_NO_LINK", "1", 1);
+         },
+         1, [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
+         {}, false, {"o/000001.kif", "o/000003.kif"}},
+        {"17.2 export --force with temporary files of their own names, at a file with a second name",
+         OutputFolderWith("000001.kif",
+                          [](World& w, const std::string& at) {
+                              test::WriteFile(at, "old");
+                              fs::create_hard_link(at, w / "kept.kif");
+                          }),
+         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); },
+         [] { Inject("KUMIBAN_NO_TMPFILE", "1"); }, 0, [](const World&) { return std::string(); }, {"o/000001.kif"},
+         false, {"o/000002.kif", "o/000003.kif"}},
+        {"17.2 export with temporary files of their own names, without RENAME_NOREPLACE, at a name that exists",
+         OutputFolderWith("000003.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); },
+         [] {
+             Inject("KUMIBAN_NO_TMPFILE", "1");
+             ::setenv("KUMIBAN_NO_EXCHANGE", "1", 1);
+         },
+         1, [](const World& w) { return w / "o/000003.kif exists and is not replaced without --force"; },
+         {}, false, {"o/000001.kif", "o/000002.kif"}},
+        // Issue 17, item 7: a folder or FIFO at one name skips that game, and the export goes on.
+        {"17.7 a folder at one output name",
+         OutputFolderWith("000002.kif", [](World&, const std::string& at) { fs::create_directory(at); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); }, none, 1,
+         [](const World& w) { return "export: game 2: " + w / "o/000002.kif is not a regular file; not replaced\n"
+                                     "kumiban-cli: export: 1 of 3 games were not written: 2\n"; },
+         {}, false, {"o/000001.kif", "o/000003.kif"}},
+        {"17.7 a FIFO at one output name, with --force",
+         OutputFolderWith("000002.kif", [](World&, const std::string& at) { ::mkfifo(at.c_str(), 0644); }),
+         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 1,
+         [](const World&) { return std::string("export: 1 of 3 games were not written: 2\n"); },
+         {}, false, {"o/000001.kif", "o/000003.kif"}},
+        {"17.7 a FIFO at one output name, without --force",
+         OutputFolderWith("000003.kif", [](World&, const std::string& at) { ::mkfifo(at.c_str(), 0644); }),
+         [](const World& w) { return Export(w, {"--to", "kif"}); }, none, 1,
+         [](const World& w) { return w / "o/000003.kif is not a regular file; not replaced\n"; },
+         {}, false, {"o/000001.kif", "o/000002.kif"}},
         {"10 a last component of 100,000 stars", {},
          [](const World& w) { return Convert(w, "g/" + std::string(100000, '*') + "ki2", "out.mix"); }, none, 0,
          [](const World&) { return std::string("5件変換しました。"); }, {"out.mix", "out.mKF"}},
@@ -263,7 +439,12 @@ TEST_P(DataSafety, UsersFilesAreAsTheRunSays) {
         EXPECT_NE(after[changed], before.at(changed)) << changed << " was to be replaced";
         after[changed] = before.at(changed);
     }
+    for (const std::string& added : c.added) {
+        EXPECT_TRUE(after.contains(added) && after[added].starts_with("file ")) << added << " was to be written";
+        after.erase(added);
+    }
     EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
+    if (c.check) c.check(world, run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Issues, DataSafety, testing::ValuesIn(Cases()),
@@ -300,6 +481,32 @@ TEST(DataSafety, SignalsStopTheRunAndLeaveThePair) {
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
         EXPECT_EQ(Differences(before, Take(world.dir.path())), std::vector<std::string>{});
     }
+}
+
+// Issue 17, item 1: a FIFO as the report is opened only once the outputs are in place, so that a
+// reader started after the run (or never) cannot hold it up, and what the reader gets is the report
+// of the pair it then finds.
+TEST(DataSafety, AFifoAsTheReportIsOpenedOnceTheOutputsAreInPlace) {
+    World world;
+    const std::string fifo = world / "report.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string listWhenOpened, report;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        listWhenOpened = test::ReadFile(world / "out.mix");
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+    });
+    const test::ProgramEnd run =
+        test::RunProgram({KUMIBAN_CLI, "convert", "--report", fifo, world / "g/*.ki2", world / "out.mix"});
+    // A reader still waiting (the run never opened the FIFO) is let go.
+    if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(test::ListCountOf(listWhenOpened), 5) << "the FIFO was opened before the outputs were in place";
+    EXPECT_EQ(test::Lines(report).size(), 5u) << report;
 }
 
 // 8: a large folder under a limit of address space that cannot hold the list of its names: a message

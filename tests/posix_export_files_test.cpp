@@ -31,20 +31,17 @@ TEST(ExportFiles, NeverPutOverAnExistingFileUnlessForced) {
                            " exists and is not replaced without --force\n"
                            "kumiban-cli: export: game 2: " + out / "000002.kif" +
                            " exists and is not replaced without --force\n"
-                           "kumiban-cli: export: 2 of 2 games were not written whole: 1, 2\n");
+                           "kumiban-cli: export: 2 of 2 games were not written: 1, 2\n");
     EXPECT_EQ(test::ReadFile(out / "000001.kif"), "mine");
     EXPECT_FALSE(fs::exists(out / "elsewhere"));
 
-    // --force replaces a regular file, and still does not follow a link.
-    run = RunCli({"export", "--to", "kif", "--force", list, out.path().string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kumiban-cli: export: game 2: " + out / "000002.kif" + " is not a regular file; not replaced\n"
-                       "kumiban-cli: export: 1 of 2 games were not written whole: 2\n");
-    EXPECT_TRUE(Has(ShiftJisAsUtf8(test::ReadFile(out / "000001.kif")), "   1 ７六歩(77)\n"));
-    EXPECT_FALSE(fs::exists(out / "elsewhere"));
-    fs::remove(out / "000002.kif");
+    // --force replaces a regular file, and a link as a name: the file it names is never written.
     run = RunCli({"export", "--to", "kif", "--force", list, out.path().string()});
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(Has(ShiftJisAsUtf8(test::ReadFile(out / "000001.kif")), "   1 ７六歩(77)\n"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "000002.kif")));
+    EXPECT_FALSE(fs::exists(out / "elsewhere"));
     EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"000001.kif", "000002.kif"}));
 
     // The one file of a USI export, likewise.
@@ -72,7 +69,7 @@ TEST(ExportFiles, NamedByPattern) {
     EXPECT_TRUE(Has(run.err, "game 2: the first player's name holds bytes that are not Shift-JIS text; they are written as U+FFFD"))
         << run.err;
     EXPECT_TRUE(Has(test::ReadFile(out / "a__b vs  2024-05-06.kifu"), "先手：a\xEF\xBF\xBD?b\n"));
-    EXPECT_TRUE(Has(run.err, "1 of 3 games were not written whole: 3\n")) << run.err;
+    EXPECT_TRUE(Has(run.err, "1 of 3 games were not written: 3\n")) << run.err;
 }
 
 TEST(ExportFiles, AFailedWriteNamesTheFileAndStops) {
