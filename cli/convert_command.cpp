@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -50,29 +49,6 @@ or when the report cannot be written, 2 on a usage error (nothing is written),
 )";
 
 namespace {
-
-struct Date {
-    int year, month, day;
-};
-
-// YYYY-MM-DD, a day of the calendar from year 1 to 9999.
-std::optional<Date> ParseDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto number = [&](std::size_t at, std::size_t n, int& value) {
-        value = 0;
-        for (char c : text.substr(at, n)) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        return true;
-    };
-    Date d{};
-    if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) || d.year == 0) return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year{d.year}, std::chrono::month(d.month),
-                                          std::chrono::day(d.day)};
-    if (!ymd.ok()) return std::nullopt;
-    return d;
-}
 
 struct Options {
     std::vector<std::string_view> paths;

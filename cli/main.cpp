@@ -11,6 +11,7 @@
 #include "cli/convert_command.h"
 #include "cli/dump_command.h"
 #include "cli/export_command.h"
+#include "cli/find_command.h"
 #include "convert/platform.h"
 
 namespace {
@@ -29,6 +30,7 @@ const Command kCommands[] = {
     {"convert", "read the KI2 files that a pattern names into a game list file", kConvertHelp, Convert},
     {"dump", "print the games of a game list file as text, or check their moves", kDumpHelp, Dump},
     {"export", "write the games of a game list file as KIF, KI2, CSA or USI records", kExportHelp, Export},
+    {"find", "print the games of a game list file that meet the conditions given", kFindHelp, Find},
 };
 
 constexpr std::string_view kHead = R"(Usage: kumiban-cli COMMAND [OPTION]... ARGUMENT...

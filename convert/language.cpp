@@ -31,8 +31,8 @@ constexpr Words kWords[] = {
      "パターンが指すKI2ファイルと同じファイルです"},
 
     {Phrase::SeeHelp, "Try '{1} --help' for more information.", "詳しくは '{1} --help' を見てください。"},
-    {Phrase::CommandNeeded, "a command is needed: convert, dump or export",
-     "コマンドを指定してください: convert、dump、export"},
+    {Phrase::CommandNeeded, "a command is needed: convert, dump, export, find or merge",
+     "コマンドを指定してください: convert、dump、export、find、merge"},
     {Phrase::UnknownCommand, "unknown command '{1}'", "'{1}' というコマンドはありません"},
     {Phrase::UnknownOption, "unknown option '{1}'", "'{1}' というオプションはありません"},
     {Phrase::VersionTakesNoArguments, "--version takes no arguments", "--version には引数を付けません"},
@@ -77,6 +77,25 @@ constexpr Words kWords[] = {
     {Phrase::NameNotForUsi, "--name does not apply to usi, which writes one file named after GAMELIST",
      "usi には --name を使えません (usi は GAMELIST の名前のファイル1つに書きます)"},
     {Phrase::CannotWriteStdout, "cannot write to standard output: {1}", "標準出力に書き込めません: {1}"},
+    {Phrase::FindTakesOneList, "find takes one GAMELIST", "find には GAMELIST を1つ指定してください"},
+    {Phrase::NotAResult, "--result takes first, second or none, not '{1}'",
+     "--result に '{1}' は指定できません (first、second、none のどれか)"},
+    {Phrase::NotAPosition, "'{1}' is not a position in SFEN: {2}", "'{1}' はSFENの局面ではありません: {2}"},
+    {Phrase::NotAUsiMove, "'{1}' is not a move in USI notation (7g7f, P*5e, 2c2b+)",
+     "'{1}' はUSI形式の指し手ではありません (7g7f、P*5e、2c2b+ など)"},
+    {Phrase::MovesNeeded, "option '--moves' needs moves in USI notation (7g7f 3c3d)",
+     "オプション '--moves' にはUSI形式の指し手 (7g7f 3c3d など) を付けてください"},
+    {Phrase::NoShiftJisText, "{1} '{2}' holds characters that Shift-JIS lacks, which no stored name can hold",
+     "{1} の '{2}' にはShift-JISにない文字があり、どの名前にも含まれません"},
+    {Phrase::FromAfterTo, "--from {1} is later than --to {2}", "--from {1} が --to {2} より後の日付です"},
+    {Phrase::NotAGameList, "--games takes game numbers and ranges such as 1-10,15,20- (or - for standard input), "
+                           "not '{1}'",
+     "--games に '{1}' は指定できません (1-10,15,20- のような番号と範囲、標準入力なら -)"},
+    {Phrase::NotAGameNumber, "line {1} of standard input is not a game number: '{2}'",
+     "標準入力の{1}行目は局の番号ではありません: '{2}'"},
+    {Phrase::MergeNeedsPaths, "merge takes an OUTPUT and one or more GAMELISTs",
+     "merge には OUTPUT と1つ以上の GAMELIST を指定してください"},
+    {Phrase::OptionTwice, "option '{1}' is given more than once", "オプション '{1}' が2回以上指定されています"},
 };
 static_assert(std::size(kWords) == static_cast<std::size_t>(Phrase::Count));
 

@@ -60,6 +60,17 @@ enum class Phrase : std::uint8_t {
     NotAnEncoding, // {1}
     NameNotForUsi,
     CannotWriteStdout,  // {1} the reason
+    FindTakesOneList,
+    NotAResult,      // {1}
+    NotAPosition,    // {1} the text, {2} what is wrong with it
+    NotAUsiMove,     // {1}
+    MovesNeeded,
+    NoShiftJisText,  // {1} the option, {2} the text
+    FromAfterTo,     // {1} the first day, {2} the last
+    NotAGameList,    // {1}
+    NotAGameNumber,  // {1} the line of standard input, {2} its text
+    MergeNeedsPaths,
+    OptionTwice,     // {1}
     Count
 };
 
