@@ -40,7 +40,7 @@ void CReportModel::SetReport(const kumiban::RunReport& report, bool lenient) {
     beginResetModel();
     rows_.clear();
     for (const kumiban::FileReport& file : report.files) {
-        const QString name = QString::fromStdString(kumiban::DisplayPath(file.name));
+        const QString name = QString::fromStdString(kumiban::DisplayName(file.name));
         if (file.Skipped())
             rows_.push_back({name, 0, 0, {}, QStringLiteral("no game: ") + Utf8(kumiban::SkipText(file))});
         if (file.unmapped)

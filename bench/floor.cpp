@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/platform.h"
+#include "convert/run_files.h"
 
 int main(int argc, char** argv) {
     const bool print = argc == 3 && std::string_view(argv[1]) == "--print";

@@ -10,7 +10,7 @@ namespace kumiban::cli {
 
 // UTF-8 text on standard output or standard error. POSIX writes the bytes as they are; Windows shows
 // the text itself on a console, whatever its code page, and writes it to a pipe or file as the ANSI
-// code page's bytes.
+// code page's bytes (a character the code page lacks as \xHH of its UTF-8 bytes).
 void WriteOut(std::string_view utf8);
 void WriteErr(std::string_view utf8);
 
@@ -20,6 +20,10 @@ std::string ArgumentAsUtf8(std::string_view argument);
 
 // After the last output: false, with the system's reason, when standard output could not be written.
 bool FinishOutput(std::string& reason);
+
+// Once, before any command: a write past a limit of file size (ulimit -f) fails as a write does, with
+// the reason, instead of ending the program (POSIX: SIGXFSZ ignored).
+void TakeFileSizeLimitsAsErrors();
 
 // For as long as it lives, an interruption (Ctrl-C; SIGTERM and SIGHUP on POSIX; closing the console
 // window, logging off and shutting down on Windows) asks the run to stop. Interrupted() is the exit

@@ -19,6 +19,8 @@ bool FinishOutput(std::string& reason) {
     return false;
 }
 
+void TakeFileSizeLimitsAsErrors() { std::signal(SIGXFSZ, SIG_IGN); }
+
 namespace {
 
 // A signal asks the run to stop; the run puts nothing in place and takes its temporary files away.

@@ -5,6 +5,7 @@
 
 #include "cli/console.h"
 #include "convert/platform.h"
+#include "convert/win32/text.h"
 
 // The arguments reach main as the ANSI code page's bytes, each as it was given: a pattern is never
 // expanded by the C runtime.
@@ -15,18 +16,12 @@ int _dowildcard = 0;
 namespace kumiban::cli {
 namespace {
 
-std::wstring Wide(std::string_view utf8) {
-    std::wstring w(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), static_cast<int>(w.size()));
-    return w;
-}
-
 DWORD gOutError = 0;  // the first failure of a write to standard output
 
 bool Write(DWORD stream, std::string_view utf8) {
     const HANDLE handle = GetStdHandle(stream);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return SetLastError(ERROR_INVALID_HANDLE), false;
-    const std::wstring wide = Wide(utf8);
+    const std::wstring wide = win32::WideFromUtf8(utf8);
     DWORD mode, done = 0;
     if (GetConsoleMode(handle, &mode)) {
         for (std::size_t at = 0; at < wide.size(); at += done)
@@ -34,11 +29,8 @@ bool Write(DWORD stream, std::string_view utf8) {
                 return false;
         return true;
     }
-    std::string ansi(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                         nullptr),
-                     '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
-                        static_cast<int>(ansi.size()), nullptr, nullptr);
+    // A character the code page lacks is written as \xHH of its UTF-8 bytes, as paths that are no text are.
+    const std::string ansi = win32::AnsiOrEscaped(wide);
     for (std::size_t at = 0; at < ansi.size(); at += done)
         if (!WriteFile(handle, ansi.data() + at, static_cast<DWORD>(ansi.size() - at), &done, nullptr) || !done)
             return false;
@@ -70,6 +62,8 @@ bool FinishOutput(std::string& reason) {
     reason = DescribeError({static_cast<int>(gOutError)});
     return false;
 }
+
+void TakeFileSizeLimitsAsErrors() {}  // Windows ends no program for the size of a file
 
 namespace {
 

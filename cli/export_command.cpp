@@ -187,9 +187,10 @@ Options ParseOptions(const Args& args) {
     return o;
 }
 
-// The one file of a USI export: the game list's name with .usi in place of its extension.
+// The one file of a USI export: the game list's name (behind the folder, as the system separates
+// folders) with .usi in place of its extension.
 std::string UsiFileName(std::string_view listPath) {
-    std::string_view name = listPath.substr(listPath.find_last_of('/') + 1);
+    std::string_view name = listPath.substr(GetDirectoryPrefix(listPath).size());
     if (const std::size_t dot = name.find_last_of('.'); dot != std::string_view::npos && dot > 0)
         name = name.substr(0, dot);
     std::string file(name.empty() ? "games" : name);

@@ -86,6 +86,7 @@ int Run(const Args& args) {
 
 int main(int argc, char** argv) {
     UserLanguage();  // taken before anything is said, the system's reasons set to follow it
+    TakeFileSizeLimitsAsErrors();
     int status;
     try {
         status = Run(Args(argv + 1, argv + argc));

@@ -8,14 +8,16 @@
 #include "convert/ki2_reader.h"
 #include "convert/lenient_reader.h"
 #include "convert/name_list.h"
-#include "convert/platform.h"
+#include "convert/run_files.h"
 #include "convert/read_ahead.h"
 
 namespace kumiban {
 namespace {
 
-RunOutcome Outcome(RunStatus status, std::string_view path = {}, std::string reason = {}, int count = 0) {
-    const std::string shown = DisplayPath(path);
+// shown: the path as text, where it is not DisplayPath's of path (a listed name's).
+RunOutcome Outcome(RunStatus status, std::string_view path = {}, std::string reason = {}, int count = 0,
+                   std::string shown = {}) {
+    if (shown.empty()) shown = DisplayPath(path);
     std::string text;
     switch (status) {
         case RunStatus::Converted: text = std::to_string(count) + "件変換しました。"; break;
@@ -59,7 +61,7 @@ struct Run final : GameSink {
     }
 
     std::string_view pattern, listPath;
-    std::string movePath;
+    std::string fullListPath, movePath;
     GameState& state;
     const RunOptions& options;
     RunReport* report;
@@ -92,7 +94,9 @@ struct Run final : GameSink {
 
 RunOutcome Run::Go() {
     if (pattern.empty()) return Outcome(RunStatus::NoInputPattern);
-    if (listPath.size() <= 4 || SeparatorInLastTwoBytes(listPath)) return Outcome(RunStatus::BadOutputName);
+    if (listPath.size() <= 4 || UnfitOutputName(listPath)) return Outcome(RunStatus::BadOutputName);
+    fullListPath = FullOutputPath(listPath);
+    listPath = fullListPath;
     movePath = MoveFilePath(listPath);
     if (OutputPair::Failure f = out.Acquire(listPath, movePath)) return Failed(f);
     state.moveBlock.fill(0);
@@ -137,12 +141,12 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
             case InputProblem::SameAsMove:
                 return Outcome(RunStatus::CannotCreate,
                                PathOf(problem == InputProblem::SameAsList ? OutputPair::List : OutputPair::Move),
-                               "the same file as " + DisplayPath(std::string(folder.Prefix()) + std::string(name)));
+                               "the same file as " + DisplayListedPath(folder.Prefix(), name));
             case InputProblem::Error:
             case InputProblem::Deferred:
                 if (error.code == ENOMEM) return Outcome(RunStatus::OutOfMemory);
                 return Outcome(RunStatus::CannotRead, std::string(folder.Prefix()) + std::string(name),
-                               error ? DescribeError(error) : std::string());
+                               error ? DescribeError(error) : std::string(), 0, DisplayListedPath(folder.Prefix(), name));
         }
         if (notes) {
             FileReport& file = notes->File();

@@ -29,6 +29,8 @@ constexpr Words kWords[] = {
     {Phrase::SameFileAs, "the same file as {1}", "{1} と同じファイルです"},
     {Phrase::SameAsAKi2File, "the same file as a KI2 file that the pattern names",
      "パターンが指すKI2ファイルと同じファイルです"},
+    {Phrase::MoveFileIsList, "the move file would be the game list itself",
+     "指し手ファイルが組盤形式ファイルそのものになります"},
 
     {Phrase::SeeHelp, "Try '{1} --help' for more information.", "詳しくは '{1} --help' を見てください。"},
     {Phrase::CommandNeeded, "a command is needed: convert, dump, export, find or merge",
@@ -167,7 +169,8 @@ std::string SummaryOf(Language language, const SummaryCounts& c) {
 
 std::string ReasonIn(Language language, std::string_view reason) {
     if (language == Language::English) return std::string(reason);
-    for (Phrase own : {Phrase::HeldByAnotherProgram, Phrase::NotARegularFile, Phrase::SameAsAKi2File})
+    for (Phrase own :
+         {Phrase::HeldByAnotherProgram, Phrase::NotARegularFile, Phrase::SameAsAKi2File, Phrase::MoveFileIsList})
         if (reason == Say(Language::English, own)) return Say(language, own);
     const std::string sameFile = Say(Language::English, Phrase::SameFileAs, {""});
     if (reason.starts_with(sameFile)) return Say(language, Phrase::SameFileAs, {reason.substr(sameFile.size())});

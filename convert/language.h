@@ -34,6 +34,7 @@ enum class Phrase : std::uint8_t {
     NotARegularFile,
     SameFileAs,  // {1} the other path
     SameAsAKi2File,
+    MoveFileIsList,
     // The command line.
     SeeHelp,  // {1} "kumiban-cli" or "kumiban-cli COMMAND"
     CommandNeeded,

@@ -19,6 +19,13 @@ namespace windows_paths {
 std::string GetDirectoryPrefix(std::string_view pattern);
 // Whether a separator starts a character among the last two bytes (walked as above).
 bool SeparatorInLastTwoBytes(std::string_view path);
+// Whether the system would change the name: a last byte that is a space or a dot.
+bool EndsInSpaceOrDot(std::string_view path);
+// Whether a long name matches a pattern as the system's enumeration matches names: "*.*" is "*", a
+// "*" before a "." matches up to the name's last dot, a "?" also matches nothing before a dot or at
+// the end, a "." before "?" or "*" also matches the end of the name, and a pattern that ended in a
+// dot matches names without one. Characters are compared as given (the caller folds their case).
+bool LongNameMatches(std::u16string_view pattern, std::u16string_view name);
 }  // namespace windows_paths
 
 }  // namespace kumiban

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "convert/name_list.h"
-#include "convert/platform.h"
+#include "convert/run_files.h"
 
 namespace kumiban {
 

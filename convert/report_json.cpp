@@ -86,7 +86,7 @@ std::string GameObject(const GameReport& game) {
 
 std::string ReportJsonLine(const RunReport& report, const FileReport& file) {
     std::string out = "{";
-    Field(out, "file", Quoted(DisplayPath(report.folder + file.name)));
+    Field(out, "file", Quoted(DisplayListedPath(report.folder, file.name)));
     if (file.Skipped()) {
         Field(out, "skipped", Quoted(SkipCode(file)));
         Field(out, "reason", Quoted(SkipText(file)));

@@ -230,7 +230,7 @@ std::string ReportSummary(const RunReport& r) {
 std::string ReportDetails(const RunReport& report, bool lenient) {
     std::string out;
     for (const FileReport& file : report.files) {
-        const std::string name = DisplayPath(file.name);
+        const std::string name = DisplayName(file.name);
         if (file.Skipped()) out += name + ": no game: " + std::string(SkipText(file)) + "\n";
         if (file.unmapped)
             out += name + ": " + Count(file.unmapped, "character", "characters") + " that Shift-JIS lacks written 〓\n";

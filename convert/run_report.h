@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/encoding.h"
-#include "convert/platform.h"
+#include "convert/run_files.h"
 #include "convert/reader_notes.h"
 
 namespace kumiban {

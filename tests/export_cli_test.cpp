@@ -1,150 +1,24 @@
 // kumiban-cli export run as a program: the records of the sample games read back by small readers of
 // each format and compared with the moves played; files never put over existing ones; standard
 // output; games that cannot be played whole; names; failed writes; usage errors.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <vector>
 
 #include "convert/transcode.h"
-#include "convert/batch_run.h"
-#include "convert/game_state.h"
-#include "convert/move_code.h"
-#include "tests/child_process.h"
+#include "tests/export_fixture.h"
 #include "tests/support.h"
 
 namespace kumiban {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace test;
 
-using CliRun = test::ProgramEnd;
-using test::Lines;
-using test::Names;
-using test::RunCli;
-
-
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The samples converted in one run.
-struct Samples {
-    test::TempDir dir;
-    std::string list = dir / "samples.mix";
-    Samples() {
-        GameState state;
-        EXPECT_TRUE(RunBatchConversion(test::SamplesDir() + "/ki2/real*.ki2", list, state).converted());
-    }
-};
-
-std::vector<std::string> ExpectedMoves(int game) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/expected/real%02d.usi", game);
-    std::vector<std::string> moves;
-    for (const std::string& line : Lines(test::ReadFile(test::SamplesDir() + name)))
-        if (!line.empty() && moves.size() < 256) moves.push_back(line);
-    return moves;
-}
-
-// ---- Small readers of the three formats, giving USI moves ------------------------------------------
-
-std::string UsiSquare(int file, int rank) { return std::to_string(file) + static_cast<char>('a' + rank - 1); }
-
-int IndexIn(std::string_view text, const std::vector<std::string_view>& words) {
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (text.starts_with(words[i])) return static_cast<int>(i);
-    return -1;
-}
-
-// The moves of a KIF record (UTF-8): "   1 ７六歩(77)", "  24 同　歩(34)", "  57 ５五角打", up to 投了.
-std::vector<std::string> ReadKif(const std::string& kif) {
-    static const std::vector<std::string_view> kFiles{"１", "２", "３", "４", "５", "６", "７", "８", "９"};
-    static const std::vector<std::string_view> kRanks{"一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    static const std::vector<std::string_view> kPieces{"成香", "成桂", "成銀", "歩", "香", "桂", "銀",
-                                                       "金", "角", "飛", "玉", "と", "馬", "龍"};
-    static const char kDrop[] = "   PLNSGBRK";  // by place in kPieces, from 3 on
-    std::vector<std::string> moves;
-    int toFile = 0, toRank = 0;
-    bool table = false;
-    for (const std::string& line : Lines(kif)) {
-        if (line.starts_with("手数----")) table = true;
-        const std::size_t space = line.find_first_not_of(' ');
-        if (!table || space == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[space]))) continue;
-        std::string_view move(line);
-        move.remove_prefix(line.find(' ', space) + 1);
-        if (move.starts_with("投了")) break;
-        if (move.starts_with("同　")) {
-            move.remove_prefix(std::strlen("同　"));
-        } else {
-            toFile = IndexIn(move, kFiles) + 1;
-            move.remove_prefix(kFiles[0].size());
-            toRank = IndexIn(move, kRanks) + 1;
-            move.remove_prefix(kRanks[0].size());
-        }
-        const int piece = IndexIn(move, kPieces);
-        move.remove_prefix(kPieces[piece].size());
-        if (move.starts_with("打")) {
-            moves.push_back(std::string(1, kDrop[piece]) + "*" + UsiSquare(toFile, toRank));
-            continue;
-        }
-        const bool promote = move.starts_with("成");
-        const std::size_t open = move.find('(');
-        moves.push_back(UsiSquare(move[open + 1] - '0', move[open + 2] - '0') + UsiSquare(toFile, toRank) +
-                        (promote ? "+" : ""));
-    }
-    return moves;
-}
-
-// The moves of a CSA record: "+7776FU", "-0055KA", "+2423TO" (the piece after the move: a promotion
-// shows as a name other than the one that stood on the source).
-std::vector<std::string> ReadCsa(const std::string& csa) {
-    static const std::vector<std::string_view> kNames{"FU", "KY", "KE", "GI", "KI", "KA", "HI", "OU",
-                                                      "TO", "NY", "NK", "NG", "UM", "RY"};
-    std::string board[10][10];
-    static constexpr const char* kBack[9] = {"KY", "KE", "GI", "KI", "OU", "KI", "GI", "KE", "KY"};
-    for (int f = 1; f <= 9; ++f) {
-        board[f][1] = board[f][9] = kBack[f - 1];
-        board[f][3] = board[f][7] = "FU";
-    }
-    board[2][2] = board[8][8] = "KA";
-    board[8][2] = board[2][8] = "HI";
-    std::vector<std::string> moves;
-    for (const std::string& line : Lines(csa)) {
-        if (line.size() != 7 || (line[0] != '+' && line[0] != '-') || !std::isdigit(static_cast<unsigned char>(line[1])))
-            continue;
-        const int ff = line[1] - '0', fr = line[2] - '0', tf = line[3] - '0', tr = line[4] - '0';
-        const std::string name = line.substr(5);
-        EXPECT_NE(IndexIn(name, kNames), -1) << line;
-        if (ff == 0) {
-            moves.push_back(std::string(1, "PLNSGBR"[IndexIn(name, kNames)]) + "*" + UsiSquare(tf, tr));
-        } else {
-            moves.push_back(UsiSquare(ff, fr) + UsiSquare(tf, tr) + (board[ff][fr] != name ? "+" : ""));
-            board[ff][fr].clear();
-        }
-        board[tf][tr] = name;
-    }
-    return moves;
-}
-
-std::vector<std::string> ReadUsiLine(const std::string& line) {
-    std::vector<std::string> words, moves;
-    std::size_t at = 0;
-    for (std::size_t sp; (sp = line.find(' ', at)) != std::string::npos; at = sp + 1) words.push_back(line.substr(at, sp - at));
-    words.push_back(line.substr(at));
-    EXPECT_GE(words.size(), 2u);
-    EXPECT_EQ(words[0] + " " + words[1], "position startpos");
-    for (std::size_t i = 3; i < words.size(); ++i) moves.push_back(words[i]);
-    return moves;
-}
+CliRun RunCli(const std::vector<std::string>& args) { return RunCliProgram(args); }
 
 // ---- The samples, format by format ---------------------------------------------------------------
 
@@ -226,42 +100,6 @@ TEST(ExportRecords, HeaderAndResultOfEachFormat) {
         EXPECT_EQ(std::vector<std::string>(end - c.tail.size(), end), c.tail) << c.format;
     }
 }
-
-// ---- Pairs made by hand --------------------------------------------------------------------------
-
-struct HandGame {
-    std::string first = "先手", second = "後手";  // Shift-JIS bytes are given by Sjis unless raw
-    std::vector<MoveCode> codes;
-    int result = 0;
-    bool rawNames = false;
-};
-
-std::string WritePair(const test::TempDir& dir, const std::vector<HandGame>& games, const std::string& name = "hand.mix") {
-    const ListHeader header = MakeListHeader(static_cast<std::int32_t>(games.size()));
-    std::string list(header.begin(), header.end()), moves;
-    for (const HandGame& g : games) {
-        GameHeader h;
-        const std::string first = g.rawNames ? g.first : test::Sjis(g.first);
-        const std::string second = g.rawNames ? g.second : test::Sjis(g.second);
-        std::memcpy(h.firstName, first.data(), std::min<std::size_t>(first.size(), 12));
-        std::memcpy(h.secondName, second.data(), std::min<std::size_t>(second.size(), 12));
-        h.year = 2024;
-        h.month = 5;
-        h.day = 6;
-        h.result = static_cast<GameResult>(g.result);
-        const GameEntryBytes entry = MakeGameEntry(h);
-        list.append(entry.begin(), entry.end());
-        MoveBlock block{};
-        for (std::size_t i = 0; i < g.codes.size(); ++i) std::memcpy(&block[2 * i], g.codes[i].data(), 2);
-        moves.append(block.begin(), block.end());
-    }
-    test::WriteFile(dir / name, list);
-    test::WriteFile(dir / (name.substr(0, name.size() - 2) + "KF"), moves);
-    return dir / name;
-}
-
-constexpr std::uint8_t Sq(int file, int rank) { return static_cast<std::uint8_t>((rank - 1) * 9 + file); }
-constexpr std::uint8_t DropOf(int kind) { return static_cast<std::uint8_t>(128 + kind); }
 
 TEST(ExportUnplayable, WrittenUpToTheMoveBefore) {
     struct Case {
@@ -358,61 +196,6 @@ TEST(ExportUnplayable, MovementAndKing) {
 
 // ---- Files and folders ---------------------------------------------------------------------------
 
-TEST(ExportFiles, NeverPutOverAnExistingFileUnlessForced) {
-    test::TempDir dir, out;
-    const std::string list = WritePair(dir, {{.codes = {{Sq(7, 6), Sq(7, 7)}}}, {.codes = {{Sq(2, 6), Sq(2, 7)}}}});
-    test::WriteFile(out / "000001.kif", "mine");
-    fs::create_symlink(out / "elsewhere", out / "000002.kif");
-    CliRun run = RunCli({"export", "--to", "kif", list, out.path().string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kumiban-cli: export: game 1: " + out / "000001.kif" +
-                           " exists and is not replaced without --force\n"
-                           "kumiban-cli: export: game 2: " + out / "000002.kif" +
-                           " exists and is not replaced without --force\n"
-                           "kumiban-cli: export: 2 of 2 games were not written whole: 1, 2\n");
-    EXPECT_EQ(test::ReadFile(out / "000001.kif"), "mine");
-    EXPECT_FALSE(fs::exists(out / "elsewhere"));
-
-    // --force replaces a regular file, and still does not follow a link.
-    run = RunCli({"export", "--to", "kif", "--force", list, out.path().string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kumiban-cli: export: game 2: " + out / "000002.kif" + " is not a regular file; not replaced\n"
-                       "kumiban-cli: export: 1 of 2 games were not written whole: 2\n");
-    EXPECT_TRUE(Has(ShiftJisAsUtf8(test::ReadFile(out / "000001.kif")), "   1 ７六歩(77)\n"));
-    EXPECT_FALSE(fs::exists(out / "elsewhere"));
-    fs::remove(out / "000002.kif");
-    run = RunCli({"export", "--to", "kif", "--force", list, out.path().string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"000001.kif", "000002.kif"}));
-
-    // The one file of a USI export, likewise.
-    run = RunCli({"export", "--to", "usi", list, out.path().string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    run = RunCli({"export", "--to", "usi", list, out.path().string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kumiban-cli: export: " + out / "hand.usi" + " exists and is not replaced without --force\n");
-    EXPECT_EQ(RunCli({"export", "--to", "usi", "--force", list, out.path().string()}).status, 0);
-    EXPECT_EQ(test::ReadFile(out / "hand.usi"), "position startpos moves 7g7f\nposition startpos moves 2g2f\n");
-}
-
-TEST(ExportFiles, NamedByPattern) {
-    test::TempDir dir, out;
-    const HandGame named{.first = "羽生/善治", .second = ".木村:一基", .codes = {}, .result = 0, .rawNames = false};
-    const std::string list = WritePair(
-        dir, {named, {.first = "a\x01?b", .second = "", .codes = {}, .result = 0, .rawNames = true}, named});
-    const CliRun run = RunCli({"export", "--to", "kif", "--encoding", "utf8", "--name", "{first} vs {second} {date}", list,
-                               out.path().string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"a__b vs  2024-05-06.kifu", "羽生_善治 vs .木村_一基 2024-05-06.kifu"}));
-    EXPECT_TRUE(Has(run.err, "kumiban-cli: export: game 3: " + out / "羽生_善治 vs .木村_一基 2024-05-06.kifu" +
-                                 " was written for an earlier game of this export; add {n} to --name to tell them apart\n"))
-        << run.err;
-    EXPECT_TRUE(Has(run.err, "game 2: the first player's name holds bytes that are not Shift-JIS text; they are written as U+FFFD"))
-        << run.err;
-    EXPECT_TRUE(Has(test::ReadFile(out / "a__b vs  2024-05-06.kifu"), "先手：a\xEF\xBF\xBD?b\n"));
-    EXPECT_TRUE(Has(run.err, "1 of 3 games were not written whole: 3\n")) << run.err;
-}
-
 TEST(ExportFiles, NamesThatDoNotDecode) {
     test::TempDir dir;
     // 0x82 0xA0 is あ; a lead byte at the end and a byte that starts nothing do not decode.
@@ -452,30 +235,6 @@ TEST(ExportFiles, ManyGamesInOrder) {
                        "60, 67, 74, 81, 88, 95, 102, 109, 116, 123, 130, 137, ...");
     EXPECT_EQ(Lines(run.err), expected);
     EXPECT_TRUE(ShiftJisAsUtf8(test::ReadFile(out / "003000.ki2")).starts_with("開始日時：2024/05/06\n"));
-}
-
-TEST(ExportFiles, AFailedWriteNamesTheFileAndStops) {
-    test::TempDir dir, out;
-    std::vector<HandGame> games(3);
-    games[0].codes = {{Sq(7, 6), Sq(7, 7)}};
-    games[1].codes.assign(200, MoveCode{});
-    for (int i = 0; i < 200; i += 4) {  // rooks to and fro, 200 moves: a record several kilobytes long
-        games[1].codes[i] = {Sq(3, 8), Sq(2, 8)};
-        games[1].codes[i + 1] = {Sq(7, 2), Sq(8, 2)};
-        games[1].codes[i + 2] = {Sq(2, 8), Sq(3, 8)};
-        games[1].codes[i + 3] = {Sq(8, 2), Sq(7, 2)};
-    }
-    const std::string list = WritePair(dir, games);
-    const CliRun run = RunCli({"export", "--to", "kif", list, out.path().string()}, [] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{2000, 2000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kumiban-cli: export: cannot write " + out / "000002.kif" + ": File too large\n");
-    // Written before, kept; the short one removed (game 3, already on its way to a file, may be written).
-    EXPECT_TRUE(fs::exists(out / "000001.kif"));
-    EXPECT_FALSE(fs::exists(out / "000002.kif"));
 }
 
 TEST(ExportFiles, StandardOutputAndEmptyLists) {
@@ -534,62 +293,6 @@ TEST(ExportFiles, AListOfCountZeroIsNoGamesWhateverFollows) {
         EXPECT_EQ(Names(out.path()), std::vector<std::string>{"zero.usi"}) << c.what;
         EXPECT_EQ(test::ReadFile(out / "zero.usi"), "") << c.what;
     }
-}
-
-TEST(ExportFiles, PairsThatCannotBeRead) {
-    test::TempDir dir;
-    const std::string list = WritePair(dir, {{}, {}});
-    test::WriteFile(dir / "hand.mKF", std::string(512, '\0'));
-    struct Case {
-        std::string list, outDir, message;
-    };
-    const Case cases[] = {
-        {list, dir.path().string(),
-         list + " and " + dir / "hand.mKF" + " do not fit together: the move file holds 512 bytes, but 2 games need 1024 bytes"},
-        {dir / "none.mix", "-", "cannot read the game list file " + dir / "none.mix" + ": No such file or directory"},
-    };
-    for (const Case& c : cases) {
-        const CliRun run = RunCli({"export", "--to", "kif", c.list, c.outDir});
-        EXPECT_EQ(run.status, 1) << c.message;
-        EXPECT_EQ(run.err, "kumiban-cli: export: " + c.message + "\n");
-    }
-    test::WriteFile(dir / "hand.mKF", std::string(1024, '\0'));
-    const CliRun run = RunCli({"export", "--to", "kif", list, dir / "none"});
-    EXPECT_EQ(run.err, "kumiban-cli: export: cannot open the folder " + dir / "none" + ": No such file or directory\n");
-}
-
-TEST(ExportUsage, ErrorsWriteNothing) {
-    test::TempDir dir;
-    const std::string list = WritePair(dir, {{}});
-    const std::string out = dir.path().string();
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;
-    };
-    const Case cases[] = {
-        {{list, out}, "export needs --to kif, ki2, csa or usi"},
-        {{"--to", "pdf", list, out}, "export: --to takes kif, ki2, csa or usi, not 'pdf'"},
-        {{"--to", "kif", "--encoding", "latin1", list, out}, "export: --encoding takes sjis or utf8, not 'latin1'"},
-        {{"--to", "kif", list}, "export takes one GAMELIST and one OUTDIR"},
-        {{"--to", "kif", list, out, out}, "export takes one GAMELIST and one OUTDIR"},
-        {{"--to", "kif", "--name", "a/{n}", list, out},
-         "export: the name pattern holds a folder separator; names are made inside OUTDIR"},
-        {{"--to", "kif", "--name", "{n}-{white}", list, out},
-         "export: the name pattern holds an unknown field at '{white}'; the fields are {n}, {first}, {second} and {date}"},
-        {{"--to", "kif", "--name=", list, out}, "export: the name pattern is empty"},
-        {{"--to", "usi", "--name", "{n}", list, out},
-         "export: --name does not apply to usi, which writes one file named after GAMELIST"},
-        {{"--to", "kif", "--overwrite", list, out}, "export: unknown option '--overwrite'"},
-        {{"--to"}, "export: option '--to' needs a value"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args{"export"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun run = RunCli(args);
-        EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err, "kumiban-cli: " + c.message + "\nTry 'kumiban-cli export --help' for more information.\n");
-    }
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"hand.mKF", "hand.mix"}));
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 //   KUMIBAN_FAIL_FLOCK=1       a shared flock() fails with ENOLCK, as on a file system without locks
 //   KUMIBAN_SWAP_OPEN=KIND:TEXT  right before openat() of a name holding TEXT, the file is replaced by a
 //                              folder or a fifo (KIND), as another program may do after the listing
+//   KUMIBAN_NO_EXCHANGE=1      renameat2() fails with EINVAL whatever its flags, as on a file system
+//                              without RENAME_EXCHANGE and RENAME_NOREPLACE (NFS, FUSE, ...)
+//   KUMIBAN_NO_LINK=1          linkat() fails with EPERM, as on a file system without hard links
+//   KUMIBAN_FAIL_COMMIT_STEP=N from the first renameat2() on (which is step 0), the Nth call of linkat,
+//                              renameat, renameat2, pwrite, fsync or unlinkat fails with EIO
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
@@ -81,6 +86,67 @@ extern "C" int flock(int fd, int operation) {
         return -1;
     }
     return real(fd, operation);
+}
+
+namespace {
+
+std::atomic<int> commitStep{-1};  // -1 until the first renameat2()
+
+// Whether this call of the commit's steps is the one to fail.
+bool FailThisStep() {
+    static const char* step = getenv("KUMIBAN_FAIL_COMMIT_STEP");
+    if (!step || commitStep.load() < 0) return false;
+    if (++commitStep != atoi(step)) return false;
+    errno = EIO;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int renameat2(int from, const char* a, int to, const char* b, unsigned flags) {
+    static const auto real = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    int expected = -1;
+    if (!commitStep.compare_exchange_strong(expected, 0) && FailThisStep()) return -1;
+    if (getenv("KUMIBAN_NO_EXCHANGE")) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(from, a, to, b, flags);
+}
+
+extern "C" int renameat(int from, const char* a, int to, const char* b) {
+    static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    return FailThisStep() ? -1 : real(from, a, to, b);
+}
+
+extern "C" int linkat(int from, const char* a, int to, const char* b, int flags) {
+    static const auto real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    if (FailThisStep()) return -1;
+    if (getenv("KUMIBAN_NO_LINK")) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from, a, to, b, flags);
+}
+
+extern "C" int unlinkat(int dir, const char* path, int flags) {
+    static const auto real = Next<int (*)(int, const char*, int)>("unlinkat");
+    return FailThisStep() ? -1 : real(dir, path, flags);
+}
+
+extern "C" int fsync(int fd) {
+    static const auto real = Next<int (*)(int)>("fsync");
+    return FailThisStep() ? -1 : real(fd);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    return FailThisStep() ? -1 : real(fd, bytes, size, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t offset) {
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+    return FailThisStep() ? -1 : real(fd, bytes, size, offset);
 }
 
 extern "C" int openat(int dir, const char* path, int flags, ...) {

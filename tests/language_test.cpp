@@ -69,6 +69,7 @@ TEST(Language, ReasonsOfTheRun) {
         {"not a regular file", "通常のファイルではありません"},
         {"the same file as a KI2 file that the pattern names", "パターンが指すKI2ファイルと同じファイルです"},
         {"the same file as games/a.ki2", "games/a.ki2 と同じファイルです"},
+        {"the move file would be the game list itself", "指し手ファイルが組盤形式ファイルそのものになります"},
         {"読み込み専用ファイルシステムです", "読み込み専用ファイルシステムです"},
         {"No space left on device", "No space left on device"},
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "convert/path_rules.h"
 #include "tests/support.h"
@@ -56,6 +57,33 @@ TEST(PathRules, SeparatorInTheLastTwoBytes) {
     for (const Case& c : cases) {
         EXPECT_EQ(posix_paths::SeparatorInLastTwoBytes(c.path), c.posix) << c.path;
         EXPECT_EQ(windows_paths::SeparatorInLastTwoBytes(c.path), c.windows) << c.path;
+    }
+}
+
+// Long names as the Windows enumeration matches them, with its rules for dots (a short name never
+// comes into it: b.ki2u does not match *.ki2 however its 8.3 name ends).
+TEST(PathRules, WindowsLongNameMatches) {
+    struct Case {
+        std::u16string pattern;
+        std::vector<std::u16string> match, miss;
+    } cases[] = {
+        {u"*.KI2", {u"A.KI2", u"A.B.KI2", u".KI2"}, {u"B.KI2U", u"KI2", u"A.KI2.X"}},
+        {u"*", {u"A", u"A.B", u".X"}, {}},
+        {u"*.*", {u"README", u"A.B"}, {}},
+        {u"*.", {u"README"}, {u"A.B"}},
+        {u"A?", {u"A", u"AB"}, {u"ABC", u"B"}},
+        {u"A?.KI2", {u"A.KI2", u"AB.KI2"}, {u"ABC.KI2"}},
+        {u"X.*", {u"X", u"X.Y", u"X.Y.Z"}, {u"XY"}},
+        {u"*B*", {u"ABC", u"B", u"A.B"}, {u"AC"}},
+        {u"GAME*.MIX", {u"GAME.MIX", u"GAMES LONG NAME.MIX"}, {u"GAME~2ES.MIXX"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::u16string& name : c.match)
+            EXPECT_TRUE(windows_paths::LongNameMatches(c.pattern, name)) << std::string(c.pattern.begin(), c.pattern.end())
+                                                                        << " " << std::string(name.begin(), name.end());
+        for (const std::u16string& name : c.miss)
+            EXPECT_FALSE(windows_paths::LongNameMatches(c.pattern, name)) << std::string(c.pattern.begin(), c.pattern.end())
+                                                                         << " " << std::string(name.begin(), name.end());
     }
 }
 

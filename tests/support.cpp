@@ -7,6 +7,8 @@
 #include <windows.h>
 #else
 #include <iconv.h>
+
+#include "tests/child_process.h"
 #endif
 
 #include <algorithm>
@@ -44,6 +46,56 @@ TempDir::TempDir() {
     if (path_.empty()) ADD_FAILURE() << "cannot make a temporary folder";
 }
 
+
+// One argument of a command line as the C runtime splits it again: in quotes, with the backslashes
+// before a quote (or the end) doubled.
+static std::string Quoted(const std::string& arg) {
+    std::string out = "\"";
+    for (std::size_t i = 0;; ++i) {
+        std::size_t slashes = 0;
+        while (i < arg.size() && arg[i] == '\\') ++i, ++slashes;
+        if (i == arg.size()) return out.append(slashes * 2, '\\') + "\"";
+        if (arg[i] == '"') out.append(slashes * 2 + 1, '\\');
+        else out.append(slashes, '\\');
+        out += arg[i];
+    }
+}
+
+CliRun RunCliProgram(const std::vector<std::string>& args) {
+    TempDir streams;
+    std::string command = Quoted(KUMIBAN_CLI);
+    for (const std::string& a : args) command.append(1, ' ').append(Quoted(a));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const auto stream = [&](const char* name) {
+        return CreateFileA((streams / name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
+                           nullptr);
+    };
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = stream("stdout");
+    startup.hStdError = stream("stderr");
+    PROCESS_INFORMATION process{};
+    CliRun run;
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process)) {
+        DWORD status = ~0u;
+        WaitForSingleObject(process.hProcess, 120000);
+        GetExitCodeProcess(process.hProcess, &status);
+        run.status = static_cast<int>(status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        ADD_FAILURE() << "cannot start " << KUMIBAN_CLI;
+    }
+    CloseHandle(startup.hStdOutput);
+    CloseHandle(startup.hStdError);
+    run.out = ReadFile(streams / "stdout");
+    run.err = ReadFile(streams / "stderr");
+    return run;
+}
+
 #else
 
 std::string Sjis(std::string_view utf8) {
@@ -64,6 +116,12 @@ TempDir::TempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "kumiban-XXXXXX").string();
     if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed";
     path_ = templ;
+}
+
+
+CliRun RunCliProgram(const std::vector<std::string>& args) {
+    const ProgramEnd end = RunCli(args);
+    return {end.status, end.out, end.err};
 }
 
 #endif

@@ -42,6 +42,14 @@ std::vector<std::string> Lines(const std::string& text);
 // The names in a folder, sorted.
 std::vector<std::string> Names(const std::filesystem::path& dir);
 
+// kumiban-cli run as a program with the arguments (the system's bytes for paths): its exit status and
+// what it wrote to each stream.
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+CliRun RunCliProgram(const std::vector<std::string>& args);
+
 // A case's description as a test name: every character that is no ASCII letter or digit becomes '_'.
 std::string CaseName(std::string_view what);
 

@@ -24,36 +24,8 @@ struct CliRun {
 
 // Runs kumiban-cli with the arguments (the ANSI code page's bytes); its streams go to files.
 CliRun RunCli(const std::vector<std::string>& args) {
-    test::TempDir streams;
-    std::string command = "\"" + std::string(KUMIBAN_CLI) + "\"";
-    for (const std::string& a : args) command += " \"" + a + "\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const auto stream = [&](const char* name) {
-        return CreateFileA((streams / name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
-                           nullptr);
-    };
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = INVALID_HANDLE_VALUE;
-    startup.hStdOutput = stream("stdout");
-    startup.hStdError = stream("stderr");
-    PROCESS_INFORMATION process{};
-    CliRun run;
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                       &process)) {
-        WaitForSingleObject(process.hProcess, 60000);
-        GetExitCodeProcess(process.hProcess, &run.status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    } else {
-        ADD_FAILURE() << "cannot start " << KUMIBAN_CLI;
-    }
-    CloseHandle(startup.hStdOutput);
-    CloseHandle(startup.hStdError);
-    run.out = test::ReadFile(streams / "stdout");
-    run.err = test::ReadFile(streams / "stderr");
-    return run;
+    const test::CliRun run = test::RunCliProgram(args);
+    return {static_cast<DWORD>(run.status), run.out, run.err};
 }
 
 std::string Game(std::string_view first) {
@@ -154,6 +126,10 @@ TEST(Win32Console, ConsolesTakeCharactersPipesTakeBytes) {
     DWORD n = 0;
     ReadFile(readEnd, bytes, sizeof bytes, &n, nullptr);
     EXPECT_EQ(std::string(bytes, n), Sjis("組盤 ▲７六歩\n"));
+    // What the code page lacks is escaped, one \xHH a byte of its UTF-8.
+    cli::WriteOut("한 ▲\n");
+    ReadFile(readEnd, bytes, sizeof bytes, &n, nullptr);
+    EXPECT_EQ(std::string(bytes, n), "\\xED\\x95\\x9C " + Sjis("▲\n"));
     std::string reason;
     EXPECT_TRUE(cli::FinishOutput(reason));
     CloseHandle(readEnd);

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "convert/batch_run.h"
-#include "convert/platform.h"
+#include "convert/run_files.h"
 #include "tests/support.h"
 
 namespace kumiban {
@@ -288,6 +290,141 @@ TEST(Win32Inputs, InputsAreOnlyRead) {
     SetFileAttributesA((dir / "out.mix").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// ---- Outputs that could alias an input, and names of their own
+
+// Files by their UTF-16 names, which the ANSI calls cannot all spell.
+void WriteWide(const fs::path& path, std::string_view bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    DWORD n = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadWide(const fs::path& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(cannot be read)";
+    std::string bytes;
+    char buffer[4096];
+    for (DWORD n; ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0;) bytes.append(buffer, n);
+    CloseHandle(file);
+    return bytes;
+}
+
+// Every file of the folder by its UTF-16 name, with its bytes.
+std::map<std::wstring, std::string> Files(const fs::path& dir) {
+    std::map<std::wstring, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().wstring()] = ReadWide(entry.path());
+    return files;
+}
+
+std::string ShortName(const fs::path& path) {
+    char shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameA(path.string().c_str(), shortPath, sizeof shortPath);
+    return std::string(shortPath, n);
+}
+
+// Each case runs in a folder of games; afterwards every file there holds what it held before, but for
+// the two outputs of a run that converted. A message's path is written with DIR for the folder.
+TEST(Win32Aliases, OutputsNeverAliasAnInputAndNamesAreTheirOwn) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> arrange;
+        std::string pattern;  // below the folder
+        std::function<std::string(const fs::path&)> output;
+        std::string message;          // "DIR" stands for the folder
+        std::string reason;           // a text the reason holds
+        std::vector<std::string> firstNames;  // of the games converted
+        std::string details = {};             // a text the report's details hold
+    } cases[] = {
+        {"9 an input's 8.3 name as the output",
+         [](const fs::path& d) { WriteWide(d / L"games long name.mix", Game("L")); }, "*",
+         [](const fs::path& d) { return ShortName(d / L"games long name.mix"); }, "", "the same file as", {}},
+        {"9 an output hard-linked to an input",
+         [](const fs::path& d) {
+             WriteWide(d / L"a.ki2", Game("A"));
+             CreateHardLinkW((d / L"out.mix").c_str(), (d / L"a.ki2").c_str(), nullptr);
+         },
+         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "DIR\\out.mixが作成出来ません。",
+         "a KI2 file that the pattern names", {}},
+        {"9 a move file hard-linked to an input",
+         [](const fs::path& d) {
+             WriteWide(d / L"a.ki2", Game("A"));
+             CreateHardLinkW((d / L"out.mKF").c_str(), (d / L"a.ki2").c_str(), nullptr);
+         },
+         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "DIR\\out.mKFが作成出来ません。",
+         "a KI2 file that the pattern names", {}},
+        {"9 an alias of a name the ANSI code page lacks, named in UTF-8",
+         [](const fs::path& d) {
+             WriteWide(d / L"\uD55C\uAD6D.ki2", Game("K"));
+             CreateHardLinkW((d / L"out.mix").c_str(), (d / L"\uD55C\uAD6D.ki2").c_str(), nullptr);
+         },
+         "*", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "DIR\\out.mixが作成出来ません。",
+         "a KI2 file that the pattern names", {}},
+        {"10 an output ending in a dot", [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); }, "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\trail.mix."; }, "組盤形式ファイル名が異常です。", "", {}},
+        {"10 an output ending in a space", [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); }, "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\x.mix "; }, "組盤形式ファイル名が異常です。", "", {}},
+        {"11 a pattern takes long names only",
+         [](const fs::path& d) {
+             WriteWide(d / L"a.ki2", Game("A"));
+             WriteWide(d / L"b.ki2u", Game("B"));
+         },
+         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "1件変換しました。", "", {"A"}},
+        {"12 names the ANSI code page lacks are read as themselves",
+         [](const fs::path& d) {
+             WriteWide(d / L"cafe.ki2", Game("C"));
+             WriteWide(d / L"caf\u00E9.ki2", Game("E"));
+             WriteWide(d / L"\uD55C\uAD6D.ki2", Game("K"));
+         },
+         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "3件変換しました。", "", {"C", "E", "K"}},
+        {"12 such a name is shown as itself",
+         [](const fs::path& d) {
+             WriteWide(d / L"a.ki2", Game("A"));
+             WriteWide(d / L"\uD55C\uAD6D \U0001F600.ki2", "no game here\n");
+         },
+         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "1件変換しました。", "", {"A"},
+         "한국 😀.ki2: no game"},
+        {"13 an output on a drive without a folder", [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); },
+         "*.ki2",
+         [](const fs::path& d) {
+             SetCurrentDirectoryW(d.c_str());
+             return d.string().substr(0, 2) + "out.mix";
+         },
+         "1件変換しました。", "", {"A"}},
+    };
+    const fs::path here = fs::current_path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        c.arrange(dir.path());
+        const std::string output = c.output(dir.path());
+        const auto before = Files(dir.path());
+        GameState state;
+        RunReport report;
+        const RunOutcome out =
+            RunBatchConversionWith(dir.path().string() + "\\" + c.pattern, output, state, {}, &report);
+        fs::current_path(here);
+        EXPECT_NE(ReportDetails(report, false).find(c.details), std::string::npos) << ReportDetails(report, false);
+        std::string message = c.message.empty() ? output + "が作成出来ません。" : c.message;
+        for (std::size_t at; (at = message.find("DIR")) != std::string::npos;) message.replace(at, 3, dir.path().string());
+        std::string reason = c.reason;
+        for (std::size_t at; (at = reason.find("DIR")) != std::string::npos;) reason.replace(at, 3, dir.path().string());
+        EXPECT_EQ(out.message, message);
+        EXPECT_NE(out.reason.find(reason), std::string::npos) << out.reason;
+        auto after = Files(dir.path());
+        if (out.converted()) {
+            std::vector<std::string> names = FirstNames(ReadWide(dir.path() / L"out.mix"));
+            std::sort(names.begin(), names.end());  // in the system's order, whatever it is
+            EXPECT_EQ(names, c.firstNames);
+            EXPECT_EQ(ReadWide(dir.path() / L"out.mKF").size(), 512 * c.firstNames.size());
+            after.erase(L"out.mix");
+            after.erase(L"out.mKF");
+        }
+        EXPECT_EQ(after, before) << "the folder's files changed";
+    }
+}
+
 // ---- Runs killed at any moment
 
 struct Child {
@@ -352,10 +489,16 @@ TEST(Win32Crash, KilledRunsLeaveThePreviousPairNoGamesOrTheNewPair) {
         const std::string moves = test::ReadFile(dir / "out.mKF");
         std::vector<std::string> side = SideFiles(dir.path());
         if (!fs::exists(dir / "out.mix") || !fs::exists(dir / "out.mKF")) {
-            // Killed between the two renames: the previous file lies beside under its aside name.
-            ASSERT_EQ(side.size(), 1u);
-            EXPECT_TRUE(side[0].ends_with(".old"));
-            fs::remove(dir / side[0]);
+            // Killed between the two renames: the previous file lies beside under its aside name (and the
+            // new one, when the kill came as it was about to take the name, under its temporary name).
+            const std::string& previousFile = fs::exists(dir / "out.mix") ? oldMoves : oldList;
+            const auto aside = std::find_if(side.begin(), side.end(), [](const std::string& s) { return s.ends_with(".old"); });
+            ASSERT_NE(aside, side.end());
+            EXPECT_EQ(test::ReadFile(dir / *aside), previousFile);
+            for (const std::string& s : side) {
+                EXPECT_TRUE(s.ends_with(".old") || (side.size() == 2 && s.ends_with(".tmp"))) << s;
+                fs::remove(dir / s);
+            }
             continue;
         }
         EXPECT_TRUE(side.empty()) << side.size() << " files beside, " << (side.empty() ? "" : side[0]);

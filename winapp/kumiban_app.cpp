@@ -26,3 +26,11 @@ std::string CKumibanApp::GetProfileString(std::string_view section, std::string_
 void CKumibanApp::WriteProfileString(std::string_view section, std::string_view entry, std::string_view value) const {
     if (profile_) profile_->WriteProfileString(section, entry, value);
 }
+
+int CKumibanApp::GetProfileInt(std::string_view section, std::string_view entry, int fallback) const {
+    return profile_ ? profile_->GetProfileInt(section, entry, fallback) : fallback;
+}
+
+void CKumibanApp::WriteProfileInt(std::string_view section, std::string_view entry, int value) const {
+    if (profile_) profile_->WriteProfileInt(section, entry, value);
+}

@@ -20,6 +20,8 @@ public:
     void SetRegistryKey(std::string_view company);
     std::string GetProfileString(std::string_view section, std::string_view entry) const;
     void WriteProfileString(std::string_view section, std::string_view entry, std::string_view value) const;
+    int GetProfileInt(std::string_view section, std::string_view entry, int fallback) const;
+    void WriteProfileInt(std::string_view section, std::string_view entry, int value) const;
 
     const BatchRunCall& BatchRun() const { return run_; }
 

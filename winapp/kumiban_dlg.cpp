@@ -8,6 +8,8 @@
 #include "winapp/ansi_text.h"
 #include "winapp/file_dialog.h"
 #include "winapp/kumiban_app.h"
+#include "winapp/outcome_box.h"
+#include "winapp/progress_dlg.h"
 #include "winapp/resource.h"
 
 namespace {
@@ -16,6 +18,27 @@ constexpr int kMaxChars = 255;
 // The entries' names are Shift-JIS, as every text the program holds.
 constexpr std::string_view kKi2Entry = "KI2";
 constexpr std::string_view kOutputEntry = "\x91\x67\x94\xD5";  // 組盤
+constexpr std::string_view kOptionsSection = "Options";
+constexpr std::string_view kLenientEntry = "Lenient";
+
+constexpr UINT WM_RUN_ENDED = WM_APP + 1;
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressDelayMs = 500;  // a shorter run shows no progress dialog
+
+// What the message box shows behind its 詳細 button: the system's reason, then, for a run that wrote its
+// files, what the run report noted (a summary line and a line a file); CR LF between lines.
+std::wstring RunDetails(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report, bool lenient) {
+    std::string text = outcome.reason.empty() ? std::string() : outcome.path + ": " + outcome.reason;
+    if (const std::string summary = kumiban::ReportSummary(report); outcome.converted() && !summary.empty())
+        text += (text.empty() ? "" : "\n\n") + summary + "\n" + kumiban::ReportDetails(report, lenient);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::wstring lines;
+    for (wchar_t c : WideFromUtf8(text)) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    return lines;
+}
 
 HICON LoadApplicationIcon(int metricX, int metricY) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
@@ -31,6 +54,7 @@ CKumibanDlg::CKumibanDlg(CKumibanApp& app)
       smallIcon_(LoadApplicationIcon(SM_CXSMICON, SM_CYSMICON)) {
     ki2Path_ = app_.GetProfileString(section_, kKi2Entry);
     outputPath_ = app_.GetProfileString(section_, kOutputEntry);
+    lenient_ = app_.GetProfileInt(kOptionsSection, kLenientEntry, 0) != 0;
     kumiban::SetDefaultDate(state_.header, std::time(nullptr));
 }
 
@@ -42,7 +66,11 @@ CKumibanDlg::~CKumibanDlg() {
 BOOL CKumibanDlg::OnInitDialog() {
     ModalDialog::OnInitDialog();
     if (const HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
-        const std::wstring about = LoadResourceString(IDS_ABOUTBOX);
+        const std::wstring lenient = LoadResourceString(IDS_LENIENT), about = LoadResourceString(IDS_ABOUTBOX);
+        if (!lenient.empty()) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_STRING | (lenient_ ? MF_CHECKED : MF_UNCHECKED), IDM_LENIENT, lenient.c_str());
+        }
         if (!about.empty()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
@@ -71,6 +99,15 @@ INT_PTR CKumibanDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool&
     case WM_QUERYDRAGICON:
         handled = true;
         return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
+    case WM_TIMER:
+        if (wParam != kProgressTimer) break;
+        handled = true;
+        OnShowProgress();
+        return TRUE;
+    case WM_RUN_ENDED:
+        handled = true;
+        OnRunEnded();
+        return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) break;
         handled = true;
@@ -86,10 +123,26 @@ INT_PTR CKumibanDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool&
 }
 
 void CKumibanDlg::OnSysCommand(UINT id, LPARAM, bool& handled) {
-    if ((id & 0xFFF0) != IDM_ABOUTBOX) return;
-    handled = true;
-    CAboutDlg about;
-    about.DoModal(hwnd());
+    switch (id & 0xFFF0) {
+    case IDM_ABOUTBOX: {
+        handled = true;
+        if (running_) return;
+        CAboutDlg about;
+        about.DoModal(hwnd());
+        return;
+    }
+    case IDM_LENIENT:
+        handled = true;
+        OnLenient();
+        return;
+    }
+}
+
+// Taken by the next run; remembered at once.
+void CKumibanDlg::OnLenient() {
+    lenient_ = !lenient_;
+    CheckMenuItem(GetSystemMenu(hwnd(), FALSE), IDM_LENIENT, MF_BYCOMMAND | (lenient_ ? MF_CHECKED : MF_UNCHECKED));
+    app_.WriteProfileInt(kOptionsSection, kLenientEntry, lenient_ ? 1 : 0);
 }
 
 // Minimized, the dialog shows its icon in the middle of its client area.
@@ -108,7 +161,7 @@ bool CKumibanDlg::OnPaint() {
 }
 
 void CKumibanDlg::OnBrowseKi2() {
-    if (!UpdateData(true)) return;
+    if (running_ || !UpdateData(true)) return;
     const auto chosen = ChooseFile(
         hwnd(), {true, L"SET KI2 FILE NAME", L"KI2 FILES (*.ki2)|*.ki2|TEXT FILES (*.txt)|*.txt|All FILES (*.*)|*.*||",
                  OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, L"", ki2Path_});
@@ -119,7 +172,7 @@ void CKumibanDlg::OnBrowseKi2() {
 }
 
 void CKumibanDlg::OnBrowseOutput() {
-    if (!UpdateData(true)) return;
+    if (running_ || !UpdateData(true)) return;
     const auto chosen =
         ChooseFile(hwnd(), {false, L"SET 組盤 FILE NAME", L"組盤 FILES (*.mix)|*.mix|All FILES (*.*)|*.*||",
                             OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"", outputPath_});
@@ -130,9 +183,60 @@ void CKumibanDlg::OnBrowseOutput() {
 }
 
 void CKumibanDlg::OnConvert() {
-    if (!UpdateData(true)) return;
+    if (running_ || !UpdateData(true)) return;
     app_.WriteProfileString(section_, kKi2Entry, ki2Path_);
     app_.WriteProfileString(section_, kOutputEntry, outputPath_);
-    const kumiban::RunOutcome outcome = app_.BatchRun()(ki2Path_, outputPath_, state_);
-    MessageBoxW(hwnd(), WideFromUtf8(outcome.message).c_str(), ApplicationName().c_str(), MB_OK);
+    running_ = true;
+    runEnded_ = false;
+    SetTimer(hwnd(), kProgressTimer, kProgressDelayMs, nullptr);
+    runOptions_.lenient = lenient_;
+    conversion_.Start(app_.BatchRun(), ki2Path_, outputPath_, runOptions_, hwnd(), WM_RUN_ENDED);
+}
+
+// The progress dialog is modal: while it shows, its own message loop takes the run's end, which closes it.
+void CKumibanDlg::OnShowProgress() {
+    KillTimer(hwnd(), kProgressTimer);
+    if (!running_ || runEnded_ || closing_ || conversion_.Cancelled()) return;
+    CProgressDlg progress(conversion_);
+    progress_ = &progress;
+    progress.DoModal(hwnd());
+    progress_ = nullptr;
+    if (runEnded_) FinishRun();
+}
+
+void CKumibanDlg::OnRunEnded() {
+    if (!running_) return;
+    runEnded_ = true;
+    if (progress_)
+        progress_->Close();  // FinishRun follows once the progress dialog has gone
+    else
+        FinishRun();
+}
+
+void CKumibanDlg::FinishRun() {
+    KillTimer(hwnd(), kProgressTimer);
+    kumiban::RunReport report;
+    const kumiban::RunOutcome outcome = conversion_.TakeOutcome(&report);
+    running_ = false;
+    runEnded_ = false;
+    if (closing_) {
+        EndDialog(IDCANCEL);  // its message is not shown
+        return;
+    }
+    ShowOutcome(outcome, report);
+}
+
+void CKumibanDlg::ShowOutcome(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report) {
+    ShowRunMessage(hwnd(), WideFromUtf8(outcome.message), RunDetails(outcome, report, runOptions_.lenient));
+}
+
+void CKumibanDlg::OnCancel() {
+    if (!running_) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    closing_ = true;
+    conversion_.Cancel();
+    ShowWindow(hwnd(), SW_HIDE);
+    if (progress_) progress_->Close();
 }

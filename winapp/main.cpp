@@ -6,9 +6,7 @@
 
 namespace {
 
-CKumibanApp theApp([](std::string_view pattern, std::string_view output, kumiban::GameState& state) {
-    return kumiban::RunBatchConversion(pattern, output, state);
-});
+CKumibanApp theApp(kumiban::RunBatchConversionWith);
 
 }  // namespace
 

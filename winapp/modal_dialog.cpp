@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "winapp/ansi_text.h"
+#include "winapp/field_limit.h"
 
 std::wstring WindowText(HWND window) {
     std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
@@ -53,6 +54,7 @@ void DataExchange::MaxChars(const std::string& value, int maxChars) {
         return;
     }
     SendMessageW(field, EM_LIMITTEXT, maxChars, 0);
+    LimitTypedBytes(field, maxChars);
 }
 
 INT_PTR ModalDialog::DoModal(HWND owner) {

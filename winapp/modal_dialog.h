@@ -17,7 +17,7 @@ public:
     // The field's text, as the ANSI code page's bytes, into value; or value into the field.
     void Text(int id, std::string& value);
     // After Text: taking a value of more than maxChars bytes warns, selects the field's text and fails;
-    // otherwise the field takes no more than maxChars characters from the keyboard.
+    // otherwise the field takes no more than maxChars bytes of the ANSI code page from the user.
     void MaxChars(const std::string& value, int maxChars);
 
 private:

@@ -33,15 +33,33 @@ std::string Profile::GetProfileString(std::string_view section, std::string_view
     return AnsiFromWide(data.data());  // the stored text ends at its first NUL
 }
 
-bool Profile::WriteProfileString(std::string_view section, std::string_view entry, std::string_view value) const {
+int Profile::GetProfileInt(std::string_view section, std::string_view entry, int fallback) const {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, KeyPath(section).c_str(), WideFromAnsi(entry).c_str(), RRF_RT_REG_DWORD,
+                     nullptr, &value, &size) != ERROR_SUCCESS)
+        return fallback;
+    return static_cast<int>(value);
+}
+
+// Creates the keys it needs.
+bool Profile::SetValue(std::string_view section, std::string_view entry, DWORD type, const void* data,
+                       DWORD size) const {
     HKEY key;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath(section).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return false;
-    const std::wstring text = WideFromAnsi(value);
     const LSTATUS status =
-        RegSetValueExW(key, WideFromAnsi(entry).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+        RegSetValueExW(key, WideFromAnsi(entry).c_str(), 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
+}
+
+bool Profile::WriteProfileString(std::string_view section, std::string_view entry, std::string_view value) const {
+    const std::wstring text = WideFromAnsi(value);
+    return SetValue(section, entry, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+bool Profile::WriteProfileInt(std::string_view section, std::string_view entry, int value) const {
+    const DWORD data = static_cast<DWORD>(value);
+    return SetValue(section, entry, REG_DWORD, &data, sizeof data);
 }

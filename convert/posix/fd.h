@@ -23,4 +23,6 @@ inline FileId IdOf(const struct stat& st) {
 
 inline SystemError LastError() { return {errno}; }
 
+inline int Fd(const Handle& handle) { return static_cast<int>(handle.Get()); }
+
 }  // namespace kumiban::posix

@@ -7,10 +7,6 @@
 
 namespace kumiban {
 
-SharedFile::~SharedFile() {
-    if (handle_ >= 0) ::close(static_cast<int>(handle_));
-}
-
 SystemError SharedFile::Open(const std::string& path) {
     for (;;) {
         struct stat st, now;
@@ -18,29 +14,22 @@ SystemError SharedFile::Open(const std::string& path) {
         if (!S_ISREG(st.st_mode)) return NotRegularFileError();
         const int fd = posix::Retry([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
         if (fd < 0) return posix::LastError();
-        if (posix::Retry([&] { return ::flock(fd, LOCK_SH); }) != 0 || ::fstat(fd, &st) != 0) {
-            const SystemError error = posix::LastError();
-            ::close(fd);
-            return error;
-        }
+        Handle file(fd);
+        if (posix::Retry([&] { return ::flock(fd, LOCK_SH); }) != 0 || ::fstat(fd, &st) != 0) return posix::LastError();
         // A run that held the file may have put a new one at the path before letting go of it.
         if (::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-            if (!S_ISREG(st.st_mode)) {
-                ::close(fd);
-                return NotRegularFileError();
-            }
-            handle_ = fd;
+            if (!S_ISREG(st.st_mode)) return NotRegularFileError();
+            handle_ = std::move(file);
             size_ = st.st_size;
             return {};
         }
-        ::close(fd);
     }
 }
 
 SystemError SharedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size) {
     char* at = static_cast<char*>(bytes);
     while (size) {
-        const ssize_t n = posix::Retry([&] { return ::pread(static_cast<int>(handle_), at, size, offset); });
+        const ssize_t n = posix::Retry([&] { return ::pread(posix::Fd(handle_), at, size, offset); });
         if (n < 0) return posix::LastError();
         if (n == 0) return {EIO};
         at += n;

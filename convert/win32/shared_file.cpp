@@ -6,32 +6,28 @@
 
 #include "convert/platform.h"
 #include "convert/win32/handle.h"
+#include "convert/win32/text.h"
 
 namespace kumiban {
 
-SharedFile::~SharedFile() {
-    if (handle_ != win32::kNoHandle) CloseHandle(win32::AsHandle(handle_));
-}
-
 SystemError SharedFile::Open(const std::string& path) {
+    const std::wstring wide = win32::WideFromAnsi(path);
     for (;;) {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) return win32::LastError();
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return NotRegularFileError();
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             if (GetLastError() != ERROR_SHARING_VIOLATION) return win32::LastError();
             Sleep(20);  // a run holds it
             continue;
         }
+        Handle owned = win32::Own(file);
         LARGE_INTEGER size;
-        if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
-            const SystemError error = GetFileType(file) != FILE_TYPE_DISK ? NotRegularFileError() : win32::LastError();
-            CloseHandle(file);
-            return error;
-        }
-        handle_ = win32::FromHandle(file);
+        if (GetFileType(file) != FILE_TYPE_DISK) return NotRegularFileError();
+        if (!GetFileSizeEx(file, &size)) return win32::LastError();
+        handle_ = std::move(owned);
         size_ = size.QuadPart;
         return {};
     }

@@ -2,11 +2,13 @@
 // convert button with a batch run that records what it was given, the field limit, the settings in the
 // registry, the system menu's about box and the file dialogs.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <cwchar>
 #include <filesystem>
 #include <mutex>
@@ -32,11 +34,26 @@ using winapp_test::WaitUntilGone;
 const std::wstring kSettingsKey = L"Software\\朔舎\\" + ApplicationName();
 const std::wstring kLimitWarning = L"255 文字以内で入力してください。";
 
-// What the convert button handed to the batch run.
+// What the convert button handed to the batch run, and whether the run was asked to stop.
 struct RunCall {
     std::string pattern, output;
     kumiban::GameHeader header;
+    bool lenient = false;
+    bool cancelled = false;
 };
+
+using RunBody = std::function<kumiban::RunOutcome(kumiban::RunReport*, kumiban::RunControl*)>;
+
+const kumiban::RunOutcome kCancelled{kumiban::RunStatus::Cancelled, 0, "変換を中止しました。", {}, {}};
+
+// A run held back as a slow disk would hold it: it has found files and done a few, and gets no further
+// until it is asked to stop (or 20 seconds have passed).
+kumiban::RunOutcome HeldBack(kumiban::RunReport*, kumiban::RunControl* control) {
+    control->filesFound = 7;
+    control->filesDone = 3;
+    for (int waited = 0; !control->cancel && waited < 20000; waited += 2) Sleep(2);
+    return control->cancel ? kCancelled : kumiban::RunOutcome{kumiban::RunStatus::Converted, 7, "7件変換しました。", {}, {}};
+}
 
 std::wstring ClassOf(HWND window) {
     wchar_t name[64] = {};
@@ -141,6 +158,29 @@ TEST(Resources, ManifestIconAndVersion) {
     ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\041104B0\\CompanyName",
                                reinterpret_cast<void**>(&company), &length));
     EXPECT_EQ(std::wstring(company), L"朔舎");
+
+    // One version: the project's, in the strings as it is written and in four numbers where Windows wants
+    // them (the fixed part, the manifest's identity).
+    const std::wstring project = WideFromUtf8(KUMIBAN_PROJECT_VERSION);
+    for (const wchar_t* name : {L"FileVersion", L"ProductVersion"}) {
+        wchar_t* value = nullptr;
+        ASSERT_TRUE(VerQueryValueW(version.data(), (std::wstring(L"\\StringFileInfo\\041104B0\\") + name).c_str(),
+                                   reinterpret_cast<void**>(&value), &length));
+        EXPECT_EQ(std::wstring(value), project) << name;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
+                                 std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
+                                 std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." +
+                                 std::to_wstring(LOWORD(fixed->dwFileVersionLS));
+    std::wstring four = project;
+    while (std::count(four.begin(), four.end(), L'.') < 3) four += L".0";
+    EXPECT_EQ(numbers, four);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    const std::string identity = "name=\"Sakusha.Kumiban\" version=\"" + std::string(numbers.begin(), numbers.end());
+    EXPECT_NE(manifest.find(identity + "\""), std::string_view::npos);
 }
 
 class DialogTest : public ::testing::Test {
@@ -170,6 +210,13 @@ protected:
             return std::nullopt;
         return std::wstring(data);
     }
+    static std::optional<DWORD> Number(const std::wstring& section, const std::wstring& name) {
+        DWORD value = 0, size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, (kSettingsKey + L"\\" + section).c_str(), name.c_str(), RRF_RT_REG_DWORD,
+                         nullptr, &value, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return value;
+    }
     static void Store(const std::wstring& name, const std::wstring& value) {
         RegSetKeyValueW(HKEY_CURRENT_USER, (kSettingsKey + L"\\File").c_str(), name.c_str(), REG_SZ, value.c_str(),
                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -177,11 +224,21 @@ protected:
 
     std::mutex mutex_;
     std::vector<RunCall> calls_;
-    CKumibanApp app_{[this](std::string_view pattern, std::string_view output, kumiban::GameState& state) {
-        std::lock_guard lock(mutex_);
-        calls_.push_back({std::string(pattern), std::string(output), state.header});
+    // What the run does after it has been recorded; by default it ends at once with 3 games.
+    RunBody body_;
+    CKumibanApp app_{[this](std::string_view pattern, std::string_view output, kumiban::GameState& state,
+                            const kumiban::RunOptions& options, kumiban::RunReport* report,
+                            kumiban::RunControl* control) {
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back({std::string(pattern), std::string(output), state.header, options.lenient});
+        }
         state.header.result = kumiban::GameResult::FirstWon;  // as a reader leaves it for the files after it
-        return kumiban::RunOutcome{kumiban::RunStatus::Converted, 3, "3件変換しました。", {}, {}};
+        const kumiban::RunOutcome outcome =
+            body_ ? body_(report, control) : kumiban::RunOutcome{kumiban::RunStatus::Converted, 3, "3件変換しました。", {}, {}};
+        std::lock_guard lock(mutex_);
+        calls_.back().cancelled = control->cancel;
+        return outcome;
     }};
 };
 
@@ -381,6 +438,297 @@ TEST_F(DialogTest, EscapeTheCloseCommandAndExitEndTheDialog) {
     EXPECT_TRUE(Calls().empty());
 }
 
+// The dialog a long run shows, found among the dialogs the main dialog owns by its bar.
+HWND ProgressOf(const RunningDialog& dialog) {
+    return WaitForWindow([&] {
+        const HWND found = FindDialog(dialog.thread(), dialog.hwnd(), L"Kumiban");
+        return found && GetDlgItem(found, IDC_PROGRESS_BAR) ? found : nullptr;
+    });
+}
+
+// The message box that ends a run (captioned with the application's name), once it shows.
+HWND MessageBoxOf(const RunningDialog& dialog) { return dialog.Opened(ApplicationName()); }
+
+// A click as the mouse makes it: the button takes it from its own messages.
+void MouseClick(HWND button) {
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
+TEST_F(DialogTest, ALongRunShowsItsProgressAfterHalfASecondAndItsCancelStopsTheRun) {
+    const std::function<void(HWND)> ways[] = {
+        [](HWND progress) { Answer(progress, IDCANCEL); },
+        [](HWND progress) { MouseClick(GetDlgItem(progress, IDCANCEL)); },
+        [](HWND progress) {
+            PostMessageW(GetDlgItem(progress, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 1);
+            PostMessageW(GetDlgItem(progress, IDCANCEL), WM_KEYUP, VK_ESCAPE, 1 | 0xC0000000);
+        },
+        [](HWND progress) { PostMessageW(progress, WM_SYSCOMMAND, SC_CLOSE, 0); },
+    };
+    body_ = HeldBack;
+    int way = 0;
+    for (const auto& stop : ways) {
+        SCOPED_TRACE(testing::Message() << "way " << way++);
+        calls_.clear();
+        RunningDialog dialog = Open();
+        const DWORD pressed = GetTickCount();
+        dialog.Click(IDOK);
+        const HWND progress = ProgressOf(dialog);
+        ASSERT_TRUE(progress);
+        EXPECT_GE(GetTickCount() - pressed, 400u) << "a run that ends sooner shows no progress";
+        // Files done of files found, in the bar and in words; the main dialog waits behind it.
+        const HWND bar = GetDlgItem(progress, IDC_PROGRESS_BAR);
+        const HWND count = GetDlgItem(progress, IDC_PROGRESS_COUNT);
+        EXPECT_TRUE(WaitForWindow([&] { return winapp_test::TextOf(count) == L"3 / 7" ? bar : nullptr; }));
+        EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 7);
+        EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 3);
+        EXPECT_EQ(WindowText(GetDlgItem(progress, IDCANCEL)), L"中止");
+        EXPECT_EQ(WindowText(GetDlgItem(progress, IDC_PROGRESS_TEXT)), L"KI2ファイルを変換しています。");
+        EXPECT_FALSE(IsWindowEnabled(dialog.hwnd()));
+
+        stop(progress);
+        EXPECT_TRUE(WaitUntilGone(progress));
+        const HWND box = MessageBoxOf(dialog);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(ReadMessageBox(box).text, L"変換を中止しました。");
+        Answer(box, IDOK);
+        ASSERT_TRUE(WaitUntilGone(box));
+        EXPECT_TRUE(IsWindow(dialog.hwnd()));
+        EXPECT_TRUE(IsWindowEnabled(dialog.hwnd()));
+        ASSERT_EQ(Calls().size(), 1u);
+        EXPECT_TRUE(Calls()[0].cancelled);
+    }
+}
+
+// EXIT (clicked with the mouse or as a command), Escape and the close command during a run: the run is
+// asked to stop, and the dialog ends once it has, without its message. Also while the progress shows,
+// when only the command reaches the main dialog (from the taskbar, or a program asking it to close).
+TEST_F(DialogTest, EndingTheDialogDuringARunStopsTheRunFirst) {
+    struct Way {
+        const char* name;
+        bool progressFirst;
+        std::function<void(RunningDialog&)> end;
+    };
+    const Way ways[] = {
+        {"EXIT clicked", false, [](RunningDialog& d) { MouseClick(d.Control(IDCANCEL)); }},
+        {"EXIT", false, [](RunningDialog& d) { d.Click(IDCANCEL); }},
+        {"Escape", false, [](RunningDialog& d) { d.Type(IDC_KI2, VK_ESCAPE); }},
+        {"close", false, [](RunningDialog& d) { PostMessageW(d.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"EXIT behind the progress", true, [](RunningDialog& d) { d.Click(IDCANCEL); }},
+        {"WM_CLOSE behind the progress", true, [](RunningDialog& d) { PostMessageW(d.hwnd(), WM_CLOSE, 0, 0); }},
+    };
+    body_ = HeldBack;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        calls_.clear();
+        RunningDialog dialog = Open();
+        dialog.Click(IDOK);
+        ASSERT_TRUE(WaitForWindow([&] { return Calls().empty() ? nullptr : dialog.hwnd(); }));
+        if (way.progressFirst) {
+            ASSERT_TRUE(ProgressOf(dialog));
+        }
+        way.end(dialog);
+        EXPECT_EQ(dialog.Ended(), IDCANCEL) << "the dialog ends, and shows no message box";
+        ASSERT_EQ(Calls().size(), 1u);
+        EXPECT_TRUE(Calls()[0].cancelled);
+    }
+}
+
+TEST_F(DialogTest, ButtonsAndTheAboutItemWaitWhileARunIsOn) {
+    body_ = HeldBack;
+    RunningDialog dialog = Open();
+    dialog.Click(IDOK);
+    ASSERT_TRUE(WaitForWindow([&] { return Calls().empty() ? nullptr : dialog.hwnd(); }));
+    for (int id : {IDOK, IDC_BROWSE_KI2, IDC_BROWSE_OUTPUT}) dialog.Click(id);
+    dialog.Type(IDC_KI2, VK_RETURN);
+    PostMessageW(dialog.hwnd(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    const HWND progress = ProgressOf(dialog);
+    ASSERT_TRUE(progress);
+    EXPECT_FALSE(FindDialog(dialog.thread(), dialog.hwnd(), L"バージョン情報 Kumiban"));
+    Answer(progress, IDCANCEL);
+    const HWND box = MessageBoxOf(dialog);
+    ASSERT_TRUE(box);
+    Answer(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+    EXPECT_EQ(Calls().size(), 1u);
+}
+
+TEST_F(DialogTest, TheLenientItemIsInTheSystemMenuRememberedAndGivenToTheRun) {
+    const auto item = [](HWND dialog) {
+        const HMENU menu = GetSystemMenu(dialog, FALSE);
+        const int count = GetMenuItemCount(menu);
+        struct Seen {
+            bool separatorBefore, separatorAfter, checked;
+            std::wstring text;
+        } seen{};
+        const auto separator = [&](int at) { return (GetMenuState(menu, at, MF_BYPOSITION) & MF_SEPARATOR) != 0; };
+        if (count < 4 || GetMenuItemID(menu, count - 3) != static_cast<UINT>(IDM_LENIENT)) return seen;
+        seen.separatorBefore = separator(count - 4);
+        seen.separatorAfter = separator(count - 2);
+        seen.checked = GetMenuState(menu, IDM_LENIENT, MF_BYCOMMAND) & MF_CHECKED;
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, IDM_LENIENT, text, 64, MF_BYCOMMAND);
+        seen.text = text;
+        return seen;
+    };
+    const auto runOnce = [&](RunningDialog& dialog) {
+        dialog.Click(IDOK);
+        const HWND box = MessageBoxOf(dialog);
+        ASSERT_TRUE(box);
+        Answer(box, IDOK);
+        ASSERT_TRUE(WaitUntilGone(box));
+    };
+    {
+        RunningDialog dialog = Open();
+        const auto seen = item(dialog.hwnd());
+        EXPECT_EQ(seen.text, L"ほかの書式の棋譜も読む(&L)");
+        EXPECT_TRUE(seen.separatorBefore);
+        EXPECT_TRUE(seen.separatorAfter);
+        EXPECT_FALSE(seen.checked);
+        runOnce(dialog);
+        SendMessageW(dialog.hwnd(), WM_SYSCOMMAND, IDM_LENIENT, 0);
+        EXPECT_TRUE(item(dialog.hwnd()).checked);
+        EXPECT_EQ(Number(L"Options", L"Lenient"), 1u);
+        runOnce(dialog);
+    }
+    {
+        RunningDialog dialog = Open();
+        EXPECT_TRUE(item(dialog.hwnd()).checked);
+        runOnce(dialog);
+        SendMessageW(dialog.hwnd(), WM_SYSCOMMAND, IDM_LENIENT, 0);
+        EXPECT_FALSE(item(dialog.hwnd()).checked);
+        EXPECT_EQ(Number(L"Options", L"Lenient"), 0u);
+        runOnce(dialog);
+    }
+    const std::vector<RunCall> calls = Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ((std::vector<bool>{calls[0].lenient, calls[1].lenient, calls[2].lenient, calls[3].lenient}),
+              (std::vector<bool>{false, true, true, false}));
+}
+
+// The message box that ends a run has a 詳細 button only when there is something behind it: the
+// system's reason, or what the report noted of a run that wrote its files.
+TEST_F(DialogTest, TheMessageBoxOffersDetailsWhenThereAreAny) {
+    kumiban::FileReport noGame;
+    noGame.name = "b.ki2";
+    noGame.skip = kumiban::FileSkip::NoGame;
+    const auto noted = [noGame](kumiban::RunReport* report) {
+        report->Add(noGame, kumiban::ReportFiles::Noted);
+        ++report->filesMatched;
+    };
+    struct Case {
+        const char* name;
+        kumiban::RunOutcome outcome;
+        bool notes;
+        std::vector<std::wstring> lines;  // empty: no 詳細 button
+    };
+    const Case cases[] = {
+        {"nothing noted", {kumiban::RunStatus::Converted, 1, "1件変換しました。", {}, {}}, false, {}},
+        {"a reason",
+         {kumiban::RunStatus::CannotCreate, 0, "C:\\x.mixが作成出来ません。", "C:\\x.mix", "held by another program"},
+         false,
+         {L"C:\\x.mix: held by another program"}},
+        {"a cancelled run's notes", kCancelled, true, {}},
+        {"notes", {kumiban::RunStatus::Converted, 1, "1件変換しました。", {}, {}}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kumiban::RunReport expected;
+        if (c.notes) noted(&expected);
+        std::vector<std::wstring> lines = c.lines;
+        if (c.notes && c.outcome.converted()) {
+            lines.push_back(WideFromUtf8(kumiban::ReportSummary(expected)));
+            std::string details = kumiban::ReportDetails(expected, false);
+            for (std::size_t at = 0, end; (end = details.find('\n', at)) != std::string::npos; at = end + 1)
+                lines.push_back(WideFromUtf8(details.substr(at, end - at)));
+        }
+        body_ = [&](kumiban::RunReport* report, kumiban::RunControl*) {
+            if (c.notes) noted(report);
+            return c.outcome;
+        };
+        RunningDialog dialog = Open();
+        dialog.Click(IDOK);
+        const HWND box = MessageBoxOf(dialog);
+        ASSERT_TRUE(box);
+        const auto seen = ReadMessageBox(box);
+        EXPECT_EQ(seen.text, WideFromUtf8(c.outcome.message)) << "the message stays the run's own";
+        EXPECT_TRUE(seen.ok);
+        const HWND more = GetDlgItem(box, IDHELP);
+        if (lines.empty()) {
+            EXPECT_FALSE(more && IsWindowVisible(more));
+            Answer(box, IDOK);
+            continue;
+        }
+        ASSERT_TRUE(more && IsWindowVisible(more));
+        EXPECT_EQ(WindowText(more), L"詳細(&D)...");
+        Answer(box, IDHELP);
+        const HWND details = WaitForWindow([&] { return FindDialog(dialog.thread(), box, L"詳細"); });
+        ASSERT_TRUE(details);
+        std::vector<std::wstring> shown;
+        const std::wstring text = WindowText(GetDlgItem(details, IDC_DETAILS_TEXT));
+        for (std::size_t at = 0;;) {
+            const std::size_t end = text.find(L"\r\n", at);
+            shown.push_back(text.substr(at, end - at));
+            if (end == std::wstring::npos) break;
+            at = end + 2;
+        }
+        std::erase(shown, L"");
+        EXPECT_EQ(shown, lines);
+        Answer(details, IDOK);
+        ASSERT_TRUE(WaitUntilGone(details));
+        EXPECT_TRUE(IsWindow(box)) << "the box stays until OK";
+        Answer(box, IDOK);
+        ASSERT_TRUE(WaitUntilGone(box));
+    }
+}
+
+// What the user types or pastes is kept within 255 bytes of code page 932, the bytes the run takes; a
+// text the program sets is left whole, for the exchange to warn of.
+TEST_F(DialogTest, AFieldTakesFromTheUserNoMoreThan255Bytes) {
+    const std::wstring kanji127(127, L'漢');  // 254 bytes
+    struct Case {
+        std::wstring before;
+        int selectFrom, selectTo;  // -1: the caret at the end
+        std::wstring typed;        // each character typed; "\x16" stands for a paste of pasted
+        std::wstring pasted;
+        std::wstring after;
+    };
+    const Case cases[] = {
+        {std::wstring(254, L'a'), -1, -1, L"bc", L"", std::wstring(254, L'a') + L"b"},
+        {kanji127, -1, -1, L"a", L"", kanji127 + L"a"},
+        {kanji127, -1, -1, L"漢", L"", kanji127},
+        {kanji127, 0, 0, L"漢", L"", kanji127},
+        {std::wstring(250, L'a'), -1, -1, L"\x16", L"漢字かな", std::wstring(250, L'a') + L"漢字"},
+        {std::wstring(250, L'a'), 0, 0, L"\x16", L"漢字かな", L"漢字" + std::wstring(250, L'a')},
+        {std::wstring(255, L'a'), 0, 255, L"\x16", L"漢字かな", L"漢字かな"},
+        {std::wstring(256, L'a'), -1, -1, L"b", L"", std::wstring(256, L'a')},
+        {std::wstring(256, L'a'), 0, 2, L"b", L"", L"b" + std::wstring(254, L'a')},
+    };
+    RunningDialog dialog = Open();
+    const HWND field = dialog.Control(IDC_KI2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before.size() << " characters, typed " << c.typed.size());
+        dialog.SetText(IDC_KI2, c.before);
+        const int end = static_cast<int>(c.before.size());
+        SendMessageW(field, EM_SETSEL, c.selectFrom < 0 ? end : c.selectFrom, c.selectTo < 0 ? end : c.selectTo);
+        for (wchar_t typed : c.typed) {
+            if (typed != L'\x16') {
+                SendMessageW(field, WM_CHAR, typed, 1);
+                continue;
+            }
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            EmptyClipboard();
+            const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (c.pasted.size() + 1) * sizeof(wchar_t));
+            std::wmemcpy(static_cast<wchar_t*>(GlobalLock(memory)), c.pasted.c_str(), c.pasted.size() + 1);
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+            CloseClipboard();
+            SendMessageW(field, WM_PASTE, 0, 0);
+        }
+        EXPECT_EQ(dialog.Text(IDC_KI2), c.after);
+    }
+}
+
 TEST_F(DialogTest, AFieldOverItsLimitWarnsAndNothingRunsOrIsStored) {
     const std::wstring kanji127(127, L'漢');  // 254 bytes in Shift-JIS
     struct Case {
@@ -445,6 +793,8 @@ protected:
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
+        // A file dialog leaves the process in the folder it showed last, which could not go then.
+        SetCurrentDirectoryW(dir_.parent_path().c_str());
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
         DialogTest::TearDown();
@@ -471,9 +821,7 @@ TEST_F(FileDialogTest, ConvertRunsTheEngineOnTheFieldsPaths) {
     std::filesystem::create_directory(dir_ / L"棋譜");
     for (const char* name : {"real01.ki2", "real02.ki2"})
         std::filesystem::copy_file(samples / name, dir_ / L"棋譜" / name);
-    CKumibanApp app([](std::string_view pattern, std::string_view output, kumiban::GameState& state) {
-        return kumiban::RunBatchConversion(pattern, output, state);
-    });
+    CKumibanApp app(kumiban::RunBatchConversionWith);
     app.SetRegistryKey("\x8D\xF1\x8E\xC9");
     RunningDialog dialog([&] {
         CKumibanDlg d(app);
@@ -496,6 +844,159 @@ TEST_F(FileDialogTest, ConvertRunsTheEngineOnTheFieldsPaths) {
     const HWND refusal = dialog.Opened();
     ASSERT_TRUE(refusal);
     EXPECT_EQ(ReadMessageBox(refusal).text, (dir_ / L"無い" / L"組盤.mix").wstring() + L"が作成出来ません。");
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::string bytes;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(none)";
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(file);
+}
+
+// The dialog with the engine behind its convert button, on the files of a temporary folder.
+class EngineDialogTest : public FileDialogTest {
+protected:
+    RunningDialog OpenWithEngine() {
+        return RunningDialog([this] {
+            CKumibanDlg d(engine_);
+            return d.DoModal(nullptr);
+        });
+    }
+    // Presses the convert button and gives the message box that ends the run.
+    static HWND Convert(RunningDialog& dialog, const std::filesystem::path& pattern,
+                        const std::filesystem::path& output) {
+        dialog.SetText(IDC_KI2, pattern.wstring());
+        dialog.SetText(IDC_OUTPUT, output.wstring());
+        dialog.Click(IDOK);
+        return MessageBoxOf(dialog);
+    }
+    static std::filesystem::path Sample(const char* folder, const char* name) {
+        return std::filesystem::path(KUMIBAN_SAMPLES) / folder / name;
+    }
+
+    CKumibanApp engine_{kumiban::RunBatchConversionWith};
+
+    void SetUp() override {
+        FileDialogTest::SetUp();
+        engine_.SetRegistryKey("\x8D\xF1\x8E\xC9");
+    }
+};
+
+// Thousands of files: the progress shows the run's own counts, and 中止 leaves the pair there was byte
+// for byte, with no file of the run beside it.
+TEST_F(EngineDialogTest, CancellingALongRunLeavesTheOutputsAsTheyWere) {
+    constexpr int kFiles = 3000;
+    const std::filesystem::path games = dir_ / L"棋譜";
+    std::filesystem::create_directory(games);
+    const std::filesystem::path sample = Sample("ki2", "real01.ki2");
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(CopyFileW(sample.c_str(), (games / (L"g" + std::to_wstring(i) + L".ki2")).c_str(), FALSE));
+    const std::filesystem::path out = dir_ / L"出力";
+    std::filesystem::create_directory(out);
+    WriteBytes(out / L"組盤.mix", "old list");
+    WriteBytes(out / L"組盤.mKF", "old moves");
+
+    RunningDialog dialog = OpenWithEngine();
+    dialog.SetText(IDC_KI2, (games / L"*.ki2").wstring());
+    dialog.SetText(IDC_OUTPUT, (out / L"組盤.mix").wstring());
+    dialog.Click(IDOK);
+    const HWND progress = ProgressOf(dialog);
+    ASSERT_TRUE(progress);
+    std::wstring count;
+    ASSERT_TRUE(WaitForWindow([&] {
+        count = winapp_test::TextOf(GetDlgItem(progress, IDC_PROGRESS_COUNT));
+        return count.ends_with(L" / 3000") && count != L"0 / 3000" ? progress : nullptr;
+    })) << "the count shows " << testing::PrintToString(count);
+    Answer(progress, IDCANCEL);
+    const HWND box = MessageBoxOf(dialog);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(ReadMessageBox(box).text, L"変換を中止しました。");
+    Answer(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+
+    EXPECT_EQ(ReadBytes(out / L"組盤.mix"), "old list");
+    EXPECT_EQ(ReadBytes(out / L"組盤.mKF"), "old moves");
+    std::vector<std::wstring> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        left.push_back(entry.path().filename().wstring());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"組盤.mKF", L"組盤.mix"}));
+}
+
+// A UTF-8 record gives no game and a line in the details; with the system menu's item it converts, to
+// the same bytes as its Shift-JIS form. The details window grows with its text and copies it.
+TEST_F(EngineDialogTest, TheLenientItemReadsAUtf8RecordThatTheDetailsNamedBefore) {
+    const std::filesystem::path games = dir_ / L"棋譜";
+    std::filesystem::create_directory(games);
+    std::filesystem::copy_file(Sample("ki2-utf8", "real01.ki2"), games / L"utf8.ki2");
+    std::filesystem::create_directory(dir_ / L"sjis");
+    std::filesystem::copy_file(Sample("ki2", "real01.ki2"), dir_ / L"sjis" / L"real01.ki2");
+
+    RunningDialog dialog = OpenWithEngine();
+    HWND box = Convert(dialog, dir_ / L"sjis" / L"*.ki2", dir_ / L"sjis.mix");
+    ASSERT_TRUE(box);
+    Answer(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+
+    box = Convert(dialog, games / L"*.ki2", dir_ / L"strict.mix");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(ReadMessageBox(box).text, L"0件変換しました。");
+    Answer(box, IDHELP);
+    const HWND details = WaitForWindow([&] { return FindDialog(dialog.thread(), box, L"詳細"); });
+    ASSERT_TRUE(details);
+    const HWND text = GetDlgItem(details, IDC_DETAILS_TEXT);
+    const std::wstring lines = WindowText(text);
+    EXPECT_NE(lines.find(L"\r\nutf8.ki2: no game: "), std::wstring::npos) << testing::PrintToString(lines);
+
+    RECT before, after, window;
+    GetWindowRect(text, &before);
+    GetWindowRect(details, &window);
+    SetWindowPos(details, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 60,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(text, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left + 100);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 60);
+    RECT ok, frame;
+    GetWindowRect(GetDlgItem(details, IDOK), &ok);
+    GetWindowRect(details, &frame);
+    EXPECT_LT(ok.bottom, frame.bottom);
+    EXPECT_GT(ok.top, after.bottom) << "the buttons stay below the text";
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    Answer(details, IDC_DETAILS_COPY);
+    ASSERT_TRUE(WaitForWindow([&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) ? details : nullptr; }));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
+    if (data) GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(copied, lines);
+    Answer(details, IDOK);
+    ASSERT_TRUE(WaitUntilGone(details));
+    Answer(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+
+    SendMessageW(dialog.hwnd(), WM_SYSCOMMAND, IDM_LENIENT, 0);
+    box = Convert(dialog, games / L"*.ki2", dir_ / L"lenient.mix");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(ReadMessageBox(box).text, L"1件変換しました。");
+    Answer(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+    EXPECT_EQ(ReadBytes(dir_ / L"lenient.mix"), ReadBytes(dir_ / L"sjis.mix"));
+    EXPECT_EQ(ReadBytes(dir_ / L"lenient.mKF"), ReadBytes(dir_ / L"sjis.mKF"));
 }
 
 TEST_F(FileDialogTest, BrowseKi2TakesAnExistingFileAndStoresItAlone) {

@@ -1,7 +1,7 @@
 // The ways a run could lose a user's data or call a failure a success, each met for real by
 // kumiban-cli in a folder that holds KI2 games and yesterday's pair of output files; afterwards every
 // file of the folder is compared byte for byte with what it held before. (Runs on one output at the
-// same time and runs killed at random moments are the loops of crash_consistency_test.cpp; a disk
+// same time and runs killed at random moments are the loops of posix_crash_consistency_test.cpp; a disk
 // that fills up is WriteFailure.FileSystemFull; files replaced by folders while a large batch runs are
 // InputFaults.FilesReplacedDuringTheRun.)
 #include <gtest/gtest.h>
@@ -183,6 +183,20 @@ std::vector<Case> Cases() {
          0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
         {"4 a KI2 file replaced by a FIFO as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "fifo:real03"); },
          0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
+        // 5: a limit of file size is an error of the write, not the end of the program.
+        {"5 a conversion past the limit of file size", {}, defaultArgs,
+         [] {
+             Limit(RLIMIT_FSIZE, 1024);
+             ::signal(SIGXFSZ, SIG_DFL);
+         },
+         1, [](const World& w) { return w / "out.mKFに書き込み出来ません。\nkumiban-cli: " + w / "out.mKF: File too large"; }},
+        {"5 an export past the limit of file size", {},
+         [](const World& w) { return std::vector<std::string>{"export", "--to", "kif", w / "out.mix", w / "g"}; },
+         [] {
+             Limit(RLIMIT_FSIZE, 1024);
+             ::signal(SIGXFSZ, SIG_DFL);
+         },
+         1, [](const World& w) { return "cannot write " + w / "g/000001.kif" + ": File too large"; }},
         // 6: the move file always lies beside the list file.
         {"6 a one-byte file name",
          [](World& w) {
@@ -207,6 +221,9 @@ std::vector<Case> Cases() {
         {"10 an escape sequence in a folder name", {},
          [](const World& w) { return Convert(w, "g/*.ki2", "\x1B]0;owned\x07/out.mix"); }, none, 1,
          [](const World& w) { return w / "\\x1B]0;owned\\x07/out.mix" + kCannotCreate; }},
+        {"10 a backslash is told from an escape", {},
+         [](const World& w) { return Convert(w, "g/*.ki2", "a\\x1Bb/out.mix"); }, none, 1,
+         [](const World& w) { return w / "a\\\\x1Bb/out.mix" + kCannotCreate; }},
         {"10 a name that is not UTF-8", {}, [](const World& w) { return Convert(w, "g/*.ki2", "\xFF\xFE/out.mix"); },
          none, 1, [](const World& w) { return w / "\\xFF\\xFE/out.mix" + kCannotCreate; }},
         {"10 a last component of 100,000 stars", {},

@@ -2,6 +2,7 @@
 // pair at the target paths is the previous pair untouched, or a new pair whole, or a game list that
 // says 0 games; never a mixture. Both loops run for a few seconds (KUMIBAN_LONG_TESTS=1: a minute).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "convert/batch_run.h"
+#include "tests/child_process.h"
 #include "tests/support.h"
 
 namespace kumiban {
@@ -82,12 +84,34 @@ pid_t StartRun(const std::string& pattern, const std::string& output, int pipeOu
     return pid;
 }
 
+// kumiban-cli on a file system without the exchange of names (the fault shim takes it away).
+pid_t StartRunWithoutExchange(const std::string& pattern, const std::string& output) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+        ::setenv("KUMIBAN_NO_EXCHANGE", "1", 1);
+        ::execl(KUMIBAN_CLI, KUMIBAN_CLI, "convert", pattern.c_str(), output.c_str(), nullptr);
+        ::_exit(127);
+    }
+    return pid;
+}
+
 // After a kill: the previous pair, a new pair whole, or a list of 0 games.
 bool Allowed(const Pair& now, const Pair& previous, const Pair& next) {
     return now == previous || now == next || (now.exists && now.list.size() >= 40 && test::ListCountOf(now.list) == 0);
 }
 
-TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
+class KilledRuns : public testing::TestWithParam<bool> {};
+
+TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
+    const bool exchange = GetParam();
+    const auto startRun = [&](const std::string& pattern, const std::string& output) {
+        return exchange ? StartRun(pattern, output) : StartRunWithoutExchange(pattern, output);
+    };
     Batches batches(2, 56);
     fs::create_directory(batches.dir.path() / "out");
     const std::string output = batches.Output();
@@ -95,7 +119,7 @@ TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
     // How long a run takes, to spread the kills over it.
     const auto start = Clock::now();
     int status = 0;
-    ::waitpid(StartRun(batches.patterns[0], output), &status, 0);
+    ::waitpid(startRun(batches.patterns[0], output), &status, 0);
     const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     ASSERT_EQ(ReadPair(output), batches.pairs[0]);
 
@@ -105,7 +129,7 @@ TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
     for (; Clock::now() - start < TimeBound() || kill < 20; ++kill) {
         const Pair previous = ReadPair(output);
         const int next = kill % 2 == 0 ? 1 : 0;
-        const pid_t pid = StartRun(batches.patterns[next], output);
+        const pid_t pid = startRun(batches.patterns[next], output);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -125,6 +149,9 @@ TEST(CrashConsistency, KilledRunsLeaveThePreviousPairTheNewOneOrNoGames) {
     std::printf("kills: %d left the previous pair, %d the new pair whole, %d a list of 0 games\n", previousKept,
                 newWhole, noGames);
 }
+
+INSTANTIATE_TEST_SUITE_P(CrashConsistency, KilledRuns, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithExchange" : "WithoutExchange"; });
 
 // Pairs of runs on one output, the second started up to a run's time after the first, so that it meets
 // the first in every phase. A run that says it converted has its games in the pair afterwards, or the
@@ -176,6 +203,67 @@ TEST(CrashConsistency, RunsAtTheSameTimeNeverMixTheirFiles) {
         EXPECT_FALSE(entry.path().filename().string().ends_with(".kumiban-tmp")) << "a run left a temporary file";
     std::printf("%d pairs of runs: %d both converted, one after the other, %d one refused as busy, %d neither\n",
                 pairs, both, one, none);
+}
+
+// A fault at each step of putting the new pair in place (the fault shim fails the Nth call from the
+// first exchange on), on a file system with the exchange of names, one without it, and one without
+// hard links either. A run that exits 0 has put the new pair in place; any other run ends in the
+// previous pair, or in a list of 0 games with both previous files kept beside the outputs.
+TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePreviousKept) {
+    const struct {
+        const char* what;
+        std::vector<const char*> variables;
+    } systems[] = {
+        {"with exchange", {}},
+        {"without exchange", {"KUMIBAN_NO_EXCHANGE"}},
+        {"without exchange or hard links", {"KUMIBAN_NO_EXCHANGE", "KUMIBAN_NO_LINK"}},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.what);
+        Batches batches(2, 3);
+        const fs::path out = batches.dir.path() / "out";
+        fs::create_directory(out);
+        const std::string output = batches.Output();
+        const Pair& previous = batches.pairs[0];
+        const Pair& next = batches.pairs[1];
+        int failed = 0, succeeded = 0;
+        for (int step = 1; step <= 24; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            fs::remove_all(out);
+            fs::create_directory(out);
+            test::WriteFile(output, previous.list);
+            test::WriteFile(MoveFilePath(output), previous.moves);
+            const test::ProgramEnd run = test::RunCli({"convert", batches.patterns[1], output}, [&] {
+                ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
+                ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+                ::setenv("KUMIBAN_FAIL_COMMIT_STEP", std::to_string(step).c_str(), 1);
+                for (const char* variable : system.variables) ::setenv(variable, "1", 1);
+            });
+            const Pair now = ReadPair(output);
+            std::vector<std::string> beside;
+            for (const auto& entry : fs::directory_iterator(out))
+                if (entry.path() != output && entry.path() != MoveFilePath(output))
+                    beside.push_back(test::ReadFile(entry.path().string()));
+            const auto kept = [&](const std::string& bytes) {
+                return std::find(beside.begin(), beside.end(), bytes) != beside.end();
+            };
+            batches.ExpectOnlyTemporaryFilesBeside();
+            if (run.status == 0) {
+                ++succeeded;
+                EXPECT_EQ(now, next) << run.output;
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("に書き込み出来ません。"), std::string::npos) << run.output;
+            if (now == previous) continue;
+            EXPECT_EQ(test::ListCountOf(now.list), 0) << "a mixture: " << now.list.size() << " and " << now.moves.size();
+            EXPECT_TRUE(kept(previous.list) && kept(previous.moves)) << "the previous pair is lost";
+        }
+        // Some steps fail the run, and the last ones lie beyond what a commit does.
+        EXPECT_GT(failed, 1);
+        EXPECT_GT(succeeded, 1);
+    }
 }
 
 }  // namespace

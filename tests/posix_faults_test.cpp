@@ -183,6 +183,7 @@ struct CreateFailureCase {
     const char* output;      // below the test folder
     const char* failing;     // the path the message names
     const char* keptList;    // what the list file holds afterwards (nullptr: it does not exist)
+    const char* reason;      // the reason given
 };
 void PrintTo(const CreateFailureCase& c, std::ostream* os) { *os << c.what; }
 
@@ -210,6 +211,7 @@ TEST_P(CreateFailure, NamesThePathAndTouchesNothingElse) {
     const RunOutcome run = RunBatchConversion(dir / "in/*.ki2", output, state);
     EXPECT_EQ(run.status, RunStatus::CannotCreate);
     EXPECT_EQ(run.message, failing + "が作成出来ません。");
+    EXPECT_EQ(run.reason, c.reason);
     if (c.keptList)
         EXPECT_EQ(test::ReadFile(output), c.keptList);
     else
@@ -225,11 +227,13 @@ TEST_P(CreateFailure, NamesThePathAndTouchesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CreateFailure,
-    testing::Values(CreateFailureCase{"output folder missing", "missing/out.mix", "missing/out.mix", nullptr},
-                    CreateFailureCase{"output path is a directory", "out.mix", "out.mix", nullptr},
-                    CreateFailureCase{"list file locked", "out.mix", "out.mix", "old list"},
-                    CreateFailureCase{"move file locked", "out.mix", "out.mKF", "old list"},
-                    CreateFailureCase{"output path names the move file", "out.mKF", "out.mKF", nullptr}),
+    testing::Values(
+        CreateFailureCase{"output folder missing", "missing/out.mix", "missing/out.mix", nullptr, "No such file or directory"},
+        CreateFailureCase{"output path is a directory", "out.mix", "out.mix", nullptr, "not a regular file"},
+        CreateFailureCase{"list file locked", "out.mix", "out.mix", "old list", "held by another program"},
+        CreateFailureCase{"move file locked", "out.mix", "out.mKF", "old list", "held by another program"},
+        CreateFailureCase{"output path names the move file", "out.mKF", "out.mKF", nullptr,
+                          "the move file would be the game list itself"}),
     [](const auto& info) { return test::CaseName(info.param.what); });
 
 // Inputs that cannot be read when their turn comes are skipped; the rest are converted in order.

@@ -1,0 +1,122 @@
+#pragma once
+// The files of a run, written once over the platform's calls (convert/platform.h): the folder a
+// pattern lists, the input files, and the pair of output files with the order in which a run puts
+// them in place.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/name_list.h"
+#include "convert/platform.h"
+
+namespace kumiban {
+
+// The run's two targets as the listing sees them: the folder and name each is written under, and the
+// file each now is (unknown for a target that does not exist yet).
+struct OutputTargets {
+    FileId folder[2];
+    std::string name[2];  // spelled as the listing spells names
+    FileId file[2];
+};
+
+// ---- The folder a pattern names, and what it lists
+
+// Why a listed name gives no file to read, or what stopped its reading.
+enum class InputProblem : std::uint8_t {
+    None,
+    NotRegular,     // a folder, FIFO, socket, device, or a link to none of them
+    Held,           // another program holds it exclusively
+    NoPermission,
+    TooLong,        // the joined path does not fit the platform's limit
+    SameAsList,     // the same file as the list target, under another name
+    SameAsMove,
+    Deferred,       // no file descriptor was left: to be opened again later
+    Error,          // any other failure of open, lock or read
+};
+
+struct ListResult {
+    SystemError error;      // the folder could not be opened or read
+    bool missing = false;   // the folder does not exist (or cannot be searched): nothing matches
+    int ownOutputs = 0;     // targets whose own name the pattern matches: matched, never read
+    InputProblem refusal = InputProblem::None;  // a matched name that is the same file as a target
+};
+
+class InputFolder {
+public:
+    // Opens the folder that prefix names (the current folder when it is empty) and lists the names in
+    // it that pattern (the last component) matches, in the order the run takes them; "." and ".." and
+    // the targets' own names are left out. A matched name that leads to a target's file is a refusal.
+    ListResult List(std::string_view prefix, std::string_view pattern, const OutputTargets& targets,
+                    NameList& names);
+
+    std::string_view Prefix() const { return folder_.Path(); }
+    const Folder& Get() const { return folder_; }
+
+private:
+    Folder folder_;
+};
+
+// A listed regular file opened for reading, with the sharing a reader of a file gives; read no further
+// than the size it had when it was opened.
+class InputFile {
+public:
+    // None when opened; otherwise why not (error() tells the system's reason for Error and Deferred).
+    InputProblem Open(const InputFolder& folder, std::string_view name, EntryKind kind,
+                      const OutputTargets& targets);
+    std::int64_t Size() const { return size_; }
+    std::int64_t Left() const { return left_; }
+    // Up to size bytes more; 0 at the size taken at opening. Error on a failed read.
+    InputProblem Read(char* bytes, std::size_t size, std::size_t& got);
+    SystemError error() const { return error_; }
+    void Close() { file_.Close(); }
+
+private:
+    Handle file_;
+    std::int64_t size_ = 0, left_ = 0;
+    SystemError error_;
+};
+
+// ---- The output files
+
+// The two files of a run. Both targets are taken (held against every other run) before either is
+// changed; the new files are written as temporary files beside them and put in place only by Commit.
+// Until then, and after any failure, both target paths are as they were; leaving without a Commit
+// removes the temporary files.
+class OutputPair {
+public:
+    enum File { List = 0, Move = 1 };
+    struct Failure {
+        enum Kind : std::uint8_t { None, CannotCreate, CannotWrite } kind = None;
+        File file = List;
+        bool held = false;        // another program or run holds the target
+        bool moveIsList = false;  // the move file's path names the game list itself
+        SystemError error;
+        explicit operator bool() const { return kind != None; }
+    };
+
+    OutputPair();
+    ~OutputPair();
+    OutputPair(const OutputPair&) = delete;
+    OutputPair& operator=(const OutputPair&) = delete;
+
+    // Takes both targets, the list first. A symbolic link is followed to the file it names.
+    Failure Acquire(std::string_view listPath, std::string_view movePath);
+    const OutputTargets& Targets() const;
+    // Creates the two temporary files; the list's first 40 bytes say 0 games.
+    Failure Begin();
+    Failure Write(File file, const void* bytes, std::size_t size);
+    // Puts both files in place and only then writes count into the list's header.
+    Failure Commit(std::int32_t count);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// The reason behind a failure of the output pair, as UTF-8.
+std::string DescribeFailure(const OutputPair::Failure& failure);
+
+}  // namespace kumiban
