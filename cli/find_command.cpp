@@ -161,16 +161,21 @@ int Find(const Args& args) {
         out.clear();
     };
     const bool ply = o.query.position.has_value();
-    const FindHooks hooks{.found = [&](const FoundGame& g) {
-        if (o.numbers) {
-            out += std::to_string(g.number);
-        } else {
-            AppendGameHeader(out, g.number, ReadGameEntry(g.entry), g.moves);
-            if (ply) out += " ply=" + std::to_string(g.ply);
-        }
-        out += '\n';
-        if (out.size() >= 1 << 16) flush();
-    }};
+    const FindHooks hooks{.found =
+                              [&](const FoundGame& g) {
+                                  out += g.text;
+                                  if (out.size() >= 1 << 16) flush();
+                              },
+                          .describe =
+                              [&](FoundGame& g) {
+                                  if (o.numbers) {
+                                      g.text = std::to_string(g.number);
+                                  } else {
+                                      AppendGameHeader(g.text, g.number, ReadGameEntry(g.entry), g.moves);
+                                      if (ply) g.text += " ply=" + std::to_string(g.ply);
+                                  }
+                                  g.text += '\n';
+                              }};
     const FindResult result = FindGamesIn(std::string(o.paths[0]), o.query, {.moveCounts = !o.numbers}, hooks);
     flush();
     if (result.stop != FindResult::Done) return Complain("find: " + result.detail), 2;

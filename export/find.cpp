@@ -1,8 +1,10 @@
 #include "export/find.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -12,17 +14,72 @@
 namespace kumiban {
 namespace {
 
-constexpr std::int64_t kBatch = 1024;  // games a thread takes at once: 40 KB of entries, 512 KB of blocks
+// Games a thread takes at once: those whose moves are searched (40 KB of entries, 512 KB of blocks), and
+// those of a search of the entries alone (160 KB of entries, and the blocks of the games found). Move
+// blocks are read at most kWindow at a time.
+constexpr std::int64_t kMovesBatch = 1024, kEntriesBatch = 4096, kWindow = 1024;
 
 // A Shift-JIS character's bytes by its first: two for a lead byte, else one.
-constexpr int WidthAt(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1; }
+constexpr auto kWidth = [] {
+    std::array<std::uint8_t, 256> width{};
+    for (int b = 0; b < 256; ++b) width[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+    return width;
+}();
 
-std::string_view NameField(const GameEntryBytes& entry, std::size_t at) {
-    const char* name = reinterpret_cast<const char*>(entry.data() + at);
-    return {name, strnlen(name, entry_field::NameSize)};
-}
+// A text that names must hold, made ready once for every entry. The name field (12 bytes, then the
+// entry's zero bytes) is first looked at for the text's first two bytes anywhere, which takes no walk;
+// only where they stand is it walked character by character up to its first NUL.
+class FieldText {
+public:
+    explicit FieldText(const std::string& text)
+        : text_(text), any_(text.empty()),
+          none_(text.size() > entry_field::NameSize || text.find('\0') != std::string::npos) {}
+
+    bool In(const GameEntryBytes& entry, std::size_t at) const {
+        if (any_ || none_) return any_;
+        const std::uint8_t* name = entry.data() + at;
+        const std::size_t size = text_.size();
+        const auto* text = reinterpret_cast<const std::uint8_t*>(text_.data());
+        const std::uint8_t second = size > 1 ? text[1] : 0;
+        bool seen = false;
+        for (std::size_t i = 0; i + size <= entry_field::NameSize; ++i)
+            seen |= (name[i] == text[0]) & (size == 1 || name[i + 1] == second);
+        if (!seen) return false;
+        for (std::size_t i = 0; name[i] != 0 && i + size <= entry_field::NameSize; i += kWidth[name[i]])
+            if (name[i] == text[0] && std::memcmp(name + i, text, size) == 0) return true;
+        return false;
+    }
+
+private:
+    std::string text_;
+    bool any_, none_;
+};
 
 unsigned Field16(const GameEntryBytes& entry, std::size_t at) { return entry[at] | entry[at + 1] << 8; }
+
+// The conditions on an entry, made ready once.
+class EntryFilter {
+public:
+    explicit EntryFilter(const GameQuery& q) : q_(q), first_(q.first), second_(q.second), player_(q.player) {}
+
+    bool Meets(const GameEntryBytes& entry) const {
+        using namespace entry_field;
+        if (!first_.In(entry, FirstName) || !second_.In(entry, SecondName)) return false;
+        if (!player_.In(entry, FirstName) && !player_.In(entry, SecondName)) return false;
+        if (q_.result && Field16(entry, Result) != static_cast<unsigned>(*q_.result)) return false;
+        if (q_.from || q_.to) {
+            const GameDate date{static_cast<int>(Field16(entry, Year)), static_cast<int>(Field16(entry, Month)),
+                                static_cast<int>(Field16(entry, Day))};
+            if ((q_.from && date < *q_.from) || (q_.to && date > *q_.to)) return false;
+        }
+        return true;
+    }
+
+private:
+    const GameQuery& q_;
+    FieldText first_, second_, player_;
+};
+
 
 bool NamesNoMove(const DecodedMove& d) {
     return !d.to.OnBoard() || (d.drop ? d.dropKind < Pawn || d.dropKind > Rook : !d.from.OnBoard());
@@ -42,26 +99,12 @@ bool Playable(const MoveBlock& block, int plies) {
 bool NameHolds(std::string_view name, std::string_view text) {
     name = name.substr(0, name.find('\0'));
     if (text.empty()) return true;
-    for (std::size_t at = 0; at + text.size() <= name.size(); at += WidthAt(static_cast<unsigned char>(name[at])))
+    for (std::size_t at = 0; at + text.size() <= name.size(); at += kWidth[static_cast<unsigned char>(name[at])])
         if (name.compare(at, text.size(), text) == 0) return true;
     return false;
 }
 
-bool EntryMeets(const GameQuery& q, const GameEntryBytes& entry) {
-    using namespace entry_field;
-    if (!q.first.empty() && !NameHolds(NameField(entry, FirstName), q.first)) return false;
-    if (!q.second.empty() && !NameHolds(NameField(entry, SecondName), q.second)) return false;
-    if (!q.player.empty() && !NameHolds(NameField(entry, FirstName), q.player) &&
-        !NameHolds(NameField(entry, SecondName), q.player))
-        return false;
-    if (q.result && Field16(entry, Result) != static_cast<unsigned>(*q.result)) return false;
-    if (q.from || q.to) {
-        const GameDate date{static_cast<int>(Field16(entry, Year)), static_cast<int>(Field16(entry, Month)),
-                            static_cast<int>(Field16(entry, Day))};
-        if ((q.from && date < *q.from) || (q.to && date > *q.to)) return false;
-    }
-    return true;
-}
+bool EntryMeets(const GameQuery& q, const GameEntryBytes& entry) { return EntryFilter(q).Meets(entry); }
 
 GamePosition PositionOf(const Replay& replay) { return {replay.board(), replay.hands(), replay.ToMove()}; }
 
@@ -120,56 +163,56 @@ bool StartsWith(const MoveBlock& block, std::span<const MoveCode> moves) {
 namespace {
 
 // The search of the files, batch by batch: threads take the next batch, look at its games and leave
-// what they found in the batch's slot of a ring; the calling thread hands the batches back in order.
+// what they found in the batch's slot of a ring; the calling thread takes batches too, and hands them
+// back in order. Each batch wakes the calling thread only when it waits for that one, and the calling
+// thread wakes a worker only when the ring was full: a batch of names costs less than a wakeup.
 class Search {
 public:
-    Search(DumpSource& list, DumpSource& moves, const GameQuery& q, const FindOptions& o, std::int64_t count)
-        : list_(list), moves_(moves), query_(q), options_(o), count_(count),
-          batches_((count + kBatch - 1) / kBatch) {
+    Search(DumpSource& list, DumpSource& moves, const GameQuery& q, const FindOptions& o, const FindHooks& hooks,
+           std::int64_t count)
+        : list_(list), moves_(moves), query_(q), options_(o), hooks_(hooks), filter_(q), count_(count),
+          batch_(q.NeedsMoves() ? kMovesBatch : kEntriesBatch), batches_((count + batch_ - 1) / batch_) {
         if (q.position) position_.emplace(*q.position);
     }
 
-    FindResult Run(const FindHooks& hooks) {
+    FindResult Run() {
         FindResult result;
         result.count = count_;
-        int threads = options_.threads > 0 ? options_.threads : static_cast<int>(std::thread::hardware_concurrency());
-        threads = static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::min<std::int64_t>(batches_, 64)));
-        slots_.resize(static_cast<std::size_t>(threads) * 4);
-        // The calling thread hands the batches back; with one thread, or when none can be started, it
-        // looks at them itself.
+        const int threads = Threads();
+        slots_.resize(static_cast<std::size_t>(threads) * 8);
+        // The buffers of every thread in one allocation each, touched only by the thread that uses them:
+        // a thread that frees its own on leaving would make every core of the process drop its mappings.
+        entries_ = std::make_unique_for_overwrite<GameEntryBytes[]>(static_cast<std::size_t>(batch_ * threads));
+        chosen_ = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(batch_ * threads));
+        if (query_.NeedsMoves() || options_.moveCounts)
+            blocks_ = std::make_unique_for_overwrite<MoveBlock[]>(static_cast<std::size_t>(kWindow * threads));
         std::vector<std::thread> workers;
         try {
-            for (int t = 0; t < threads && threads > 1; ++t) workers.emplace_back([this] { Work(); });
+            for (int t = 1; t < threads; ++t) workers.emplace_back([this, t] { Work(t); });
         } catch (const std::system_error&) {
-            // As many as could be started.
+            // As many as could be started; the calling thread works on.
         }
-        const bool alone = workers.empty();
-        Buffers buffers;
-        for (std::int64_t b = 0; b < batches_; ++b) {
-            Slot& slot = slots_[static_cast<std::size_t>(b) % slots_.size()];
-            if (alone) {
-                Look(b, slot, buffers);
-            } else {
-                std::unique_lock lock(mutex_);
-                done_.wait(lock, [&] { return slot.done; });
-            }
+        for (std::int64_t next = 0; next < batches_; ++next) {
+            Slot& slot = SlotOf(next);
+            Take(next);
             if (slot.stop != FindResult::Done) {
                 result.stop = slot.stop;
                 result.detail = slot.detail;
                 break;
             }
-            std::vector<FoundGame> found;
-            found.swap(slot.found);
+            for (const FoundGame& game : slot.found)
+                if (hooks_.found) hooks_.found(game);
+            result.found += static_cast<std::int64_t>(slot.found.size());
+            slot.found.clear();  // its room kept for the batch after next
+            bool wake;
             {
                 std::lock_guard lock(mutex_);
                 slot.done = false;
                 ++emitted_;
+                wake = workersWaiting_ > 0;
             }
-            free_.notify_all();
-            for (const FoundGame& game : found)
-                if (hooks.found) hooks.found(game);
-            result.found += static_cast<std::int64_t>(found.size());
-            if (hooks.progress && !hooks.progress(std::min(count_, (b + 1) * kBatch), count_)) {
+            if (wake) free_.notify_one();  // one batch more may be taken, by any of them
+            if (hooks_.progress && !hooks_.progress(std::min(count_, (next + 1) * batch_), count_)) {
                 result.stop = FindResult::Cancelled;
                 break;
             }
@@ -190,87 +233,124 @@ private:
         std::string detail;
         bool done = false;
     };
-    struct Buffers {
-        std::vector<GameEntryBytes> entries = std::vector<GameEntryBytes>(kBatch);
-        std::vector<MoveBlock> blocks = std::vector<MoveBlock>(kBatch);
-        std::vector<int> chosen;
-    };
 
-    void Work() {
-        Buffers buffers;
+    // As many threads as asked for; by default one a core, and no more than one for every 4 MB to read:
+    // a thread started costs more than it saves on less.
+    int Threads() const {
+        const std::int64_t bytes = count_ * (kGameEntrySize + (query_.NeedsMoves() ? kMoveBlockSize : 0));
+        const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::int64_t wanted = options_.threads > 0 ? options_.threads : std::min(cores, bytes / (4 << 20) + 1);
+        return static_cast<int>(std::clamp<std::int64_t>(std::min(wanted, batches_), 1, 64));
+    }
+
+    Slot& SlotOf(std::int64_t b) { return slots_[static_cast<std::size_t>(b) % slots_.size()]; }
+
+    // Until batch `next` is done, the calling thread takes the next batch not taken, or waits.
+    void Take(std::int64_t next) {
         for (;;) {
             std::int64_t b;
             {
                 std::unique_lock lock(mutex_);
-                free_.wait(lock, [&] { return stopping_ || claimed_ - emitted_ < static_cast<std::int64_t>(slots_.size()); });
-                if (stopping_ || claimed_ >= batches_) return;
+                if (SlotOf(next).done) return;
+                if (claimed_ >= batches_ || claimed_ - emitted_ >= static_cast<std::int64_t>(slots_.size())) {
+                    waitingFor_ = next;
+                    done_.wait(lock, [&] { return SlotOf(next).done; });
+                    waitingFor_ = -1;
+                    return;
+                }
                 b = claimed_++;
             }
-            Slot& slot = slots_[static_cast<std::size_t>(b) % slots_.size()];
-            Look(b, slot, buffers);
-            {
-                std::lock_guard lock(mutex_);
-                slot.done = true;
-            }
-            done_.notify_all();
+            Look(b, SlotOf(b), 0);
+            std::lock_guard lock(mutex_);
+            SlotOf(b).done = true;
         }
     }
 
-    // The games of batch b that meet the query, into its slot.
-    void Look(std::int64_t b, Slot& slot, Buffers& buf) {
+    void Work(int thread) {
+        for (;;) {
+            std::int64_t b;
+            {
+                std::unique_lock lock(mutex_);
+                const auto free = [&] { return stopping_ || claimed_ - emitted_ < static_cast<std::int64_t>(slots_.size()); };
+                if (!free()) {
+                    ++workersWaiting_;
+                    free_.wait(lock, free);
+                    --workersWaiting_;
+                }
+                if (stopping_ || claimed_ >= batches_) return;
+                b = claimed_++;
+            }
+            Look(b, SlotOf(b), thread);
+            bool wake;
+            {
+                std::lock_guard lock(mutex_);
+                SlotOf(b).done = true;
+                wake = waitingFor_ == b;
+            }
+            if (wake) done_.notify_one();
+        }
+    }
+
+    // The games of batch b that meet the query, into its slot, with the buffers of the thread. The blocks
+    // of the games whose entries meet it are read a window at a time when they are many, else one by one.
+    void Look(std::int64_t b, Slot& slot, int thread) {
         slot.found.clear();
         slot.stop = FindResult::Done;
-        const std::int64_t first = b * kBatch, n = std::min(kBatch, count_ - first);
-        if (!list_.ReadAt(kListHeaderSize + kGameEntrySize * first, buf.entries.data(), kGameEntrySize * n, slot.detail)) {
+        GameEntryBytes* entries = entries_.get() + batch_ * thread;
+        int* chosen = chosen_.get() + batch_ * thread;
+        MoveBlock* blocks = blocks_ ? blocks_.get() + kWindow * thread : nullptr;
+        const std::int64_t first = b * batch_, n = std::min(batch_, count_ - first);
+        if (!list_.ReadAt(kListHeaderSize + kGameEntrySize * first, entries, kGameEntrySize * n, slot.detail)) {
             slot.stop = FindResult::ListUnreadable;
             return;
         }
-        buf.chosen.clear();
+        int chosenCount = 0;
         for (int i = 0; i < n; ++i)
-            if (EntryMeets(query_, buf.entries[i])) buf.chosen.push_back(i);
-        if (buf.chosen.empty()) return;
-        const bool blocks = query_.NeedsMoves() || options_.moveCounts;
-        if (blocks && !ReadBlocks(first, buf, slot)) return;
-        for (int i : buf.chosen) {
+            if (filter_.Meets(entries[i])) chosen[chosenCount++] = i;
+        if (chosenCount == 0) return;
+        const int last = chosen[chosenCount - 1];
+        const bool dense = chosenCount * 8 >= last - chosen[0] + 1;
+        int window = -1, held = 0;  // the blocks of games window .. window + held are in `blocks`
+        for (int k = 0; k < chosenCount; ++k) {
+            const int i = chosen[k];
             FoundGame game;
             game.number = first + i + 1;
-            game.entry = buf.entries[i];
+            game.entry = entries[i];
             if (blocks) {
-                const MoveBlock& block = buf.blocks[i];
+                if (i >= window + held) {
+                    window = i;
+                    held = dense ? static_cast<int>(std::min<std::int64_t>(kWindow, last - i + 1)) : 1;
+                    if (!moves_.ReadAt(static_cast<std::int64_t>(kMoveBlockSize) * (first + i), blocks,
+                                       kMoveBlockSize * held, slot.detail)) {
+                        slot.stop = FindResult::MovesUnreadable;
+                        return;
+                    }
+                }
+                const MoveBlock& block = blocks[i - window];
                 if (!query_.moves.empty() && !StartsWith(block, query_.moves)) continue;
                 if (position_ && (game.ply = position_->FirstPly(block)) < 0) continue;
                 game.moves = StoredMoveCount(block);
             }
-            slot.found.push_back(game);
+            if (hooks_.describe) hooks_.describe(game);
+            slot.found.push_back(std::move(game));
         }
-    }
-
-    // The blocks of the chosen games: the span from the first to the last in one read when they are
-    // many, else one by one.
-    bool ReadBlocks(std::int64_t first, Buffers& buf, Slot& slot) {
-        const auto read = [&](int from, int games) {
-            if (moves_.ReadAt(static_cast<std::int64_t>(kMoveBlockSize) * (first + from), buf.blocks[from].data(),
-                              kMoveBlockSize * games, slot.detail))
-                return true;
-            slot.stop = FindResult::MovesUnreadable;
-            return false;
-        };
-        const int low = buf.chosen.front(), high = buf.chosen.back();
-        if (buf.chosen.size() * 8 >= static_cast<std::size_t>(high - low + 1)) return read(low, high - low + 1);
-        for (int i : buf.chosen)
-            if (!read(i, 1)) return false;
-        return true;
     }
 
     DumpSource &list_, &moves_;
     const GameQuery& query_;
     const FindOptions& options_;
+    const FindHooks& hooks_;
+    EntryFilter filter_;
     std::optional<PositionSearch> position_;
-    const std::int64_t count_, batches_;
+    const std::int64_t count_, batch_, batches_;
+    std::unique_ptr<GameEntryBytes[]> entries_;
+    std::unique_ptr<int[]> chosen_;
+    std::unique_ptr<MoveBlock[]> blocks_;  // kWindow a thread
     std::vector<Slot> slots_;
     std::mutex mutex_;
     std::condition_variable free_, done_;
-    std::int64_t claimed_ = 0, emitted_ = 0;
+    std::int64_t claimed_ = 0, emitted_ = 0, waitingFor_ = -1;
+    int workersWaiting_ = 0;
     bool stopping_ = false;
 };
 
@@ -302,8 +382,8 @@ FindResult FindGames(DumpSource& list, DumpSource& moves, const GameQuery& query
     const std::int64_t count = ListCount(header);
     if (!PairSizesFit(listSize, moves.Size(), count, result.detail)) return result.stop = FindResult::DoNotFit, result;
     if (count <= 0) return result;
-    Search search(list, moves, query, options, count);
-    return search.Run(hooks);
+    Search search(list, moves, query, options, hooks, count);
+    return search.Run();
 }
 
 FindResult FindGamesIn(const std::string& listPath, const GameQuery& query, const FindOptions& options,

@@ -73,6 +73,7 @@ struct FoundGame {
     int ply = -1;             // the first ply at which the position stands; -1 without a position
     int moves = 0;            // the stored moves (with FindOptions::moveCounts)
     GameEntryBytes entry{};
+    std::string text{};       // what FindHooks::describe made of it
 };
 
 struct FindOptions {
@@ -83,6 +84,9 @@ struct FindOptions {
 struct FindHooks {
     // Each game found, in the order of the games, on the calling thread.
     std::function<void(const FoundGame&)> found{};
+    // Each game found, on the search's threads as it is found, before `found` sees it: the text to keep
+    // with it (a line of output, made while other games are searched).
+    std::function<void(FoundGame&)> describe{};
     // After each batch: the games looked at so far and the count; false stops the search (Cancelled).
     std::function<bool(std::int64_t done, std::int64_t count)> progress{};
 };
