@@ -40,6 +40,9 @@ Options:
   --report FILE              write what the run read as JSON Lines, one object
                              a matched name (FILE - is standard output, and
                              the message then goes to standard error)
+  --append                   keep the games of OUTPUT and its move file and
+                             add the new ones behind them (without OUTPUT, a
+                             plain run); N件変換しました。 counts the new ones
   --quiet                    leave out the line that counts what was not read
   -h, --help                 show this help and exit
 
@@ -53,7 +56,7 @@ namespace {
 struct Options {
     std::vector<std::string_view> paths;
     std::optional<std::string_view> date, report;
-    bool lenient = false, quiet = false;
+    bool lenient = false, quiet = false, append = false;
     std::string error;
 };
 
@@ -73,6 +76,8 @@ Options ParseOptions(const Args& args) {
             o.lenient = true;
         } else if (*a == "--quiet") {
             o.quiet = true;
+        } else if (*a == "--append") {
+            o.append = true;
         } else {
             o.error = Say(Phrase::UnknownOption, {DisplayPath(*a)});
         }
@@ -177,7 +182,7 @@ int Convert(const Args& args) {
     RunReport report;
     {
         StopOnInterrupt interrupts(control);
-        outcome = RunBatchConversionWith(o.paths[0], o.paths[1], state, {.lenient = o.lenient, .reportFiles = o.report ? ReportFiles::Every : ReportFiles::None},
+        outcome = RunBatchConversionWith(o.paths[0], o.paths[1], state, {.lenient = o.lenient, .reportFiles = o.report ? ReportFiles::Every : ReportFiles::None, .append = o.append},
                                      &report, &control);
     }
     Print(outcome.message + "\n", !outcome.converted() || reportFile.ToStdout());

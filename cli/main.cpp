@@ -12,6 +12,7 @@
 #include "cli/dump_command.h"
 #include "cli/export_command.h"
 #include "cli/find_command.h"
+#include "cli/merge_command.h"
 #include "convert/platform.h"
 
 namespace {
@@ -31,6 +32,7 @@ const Command kCommands[] = {
     {"dump", "print the games of a game list file as text, or check their moves", kDumpHelp, Dump},
     {"export", "write the games of a game list file as KIF, KI2, CSA or USI records", kExportHelp, Export},
     {"find", "print the games of a game list file that meet the conditions given", kFindHelp, Find},
+    {"merge", "write the games of several game list files into one", kMergeHelp, Merge},
 };
 
 constexpr std::string_view kHead = R"(Usage: kumiban-cli COMMAND [OPTION]... ARGUMENT...

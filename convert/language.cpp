@@ -98,6 +98,10 @@ constexpr Words kWords[] = {
     {Phrase::MergeNeedsPaths, "merge takes an OUTPUT and one or more GAMELISTs",
      "merge には OUTPUT と1つ以上の GAMELIST を指定してください"},
     {Phrase::OptionTwice, "option '{1}' is given more than once", "オプション '{1}' が2回以上指定されています"},
+    {Phrase::Merged, "{1} {1:game|games} of {2} game {2:list|lists} written to {3}",
+     "{2}個の棋譜リストの{1}局を {3} に書き込みました"},
+    {Phrase::OutputIsInput, "the OUTPUT {1} is the GAMELIST {2} (or its move file); nothing was written",
+     "OUTPUT の {1} は GAMELIST の {2} (またはその指し手ファイル) です。何も書き込んでいません"},
 };
 static_assert(std::size(kWords) == static_cast<std::size_t>(Phrase::Count));
 

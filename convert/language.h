@@ -72,6 +72,8 @@ enum class Phrase : std::uint8_t {
     NotAGameNumber,  // {1} the line of standard input, {2} its text
     MergeNeedsPaths,
     OptionTwice,     // {1}
+    Merged,          // {1} the games, {2} the game lists, {3} the output
+    OutputIsInput,   // {1} the output, {2} the game list it is
     Count
 };
 

@@ -201,9 +201,12 @@ TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
         {{"-h"}, "Usage: kumiban-cli COMMAND", {"--help", "--version"}, {}},
         {{"convert", "--help"},
          "Usage: kumiban-cli convert [OPTION]... PATTERN OUTPUT",
-         {"--default-date", "--lenient", "--report", "--quiet", "--help"},
-         {"--default-date=2024-01-01", "--lenient", "--report=r", "--quiet"}},
-        {{"convert", "--report", "-h"}, "Usage: kumiban-cli convert", {"--default-date", "--lenient", "--report", "--quiet", "--help"}, {}},
+         {"--default-date", "--lenient", "--report", "--append", "--quiet", "--help"},
+         {"--default-date=2024-01-01", "--lenient", "--report=r", "--append", "--quiet"}},
+        {{"convert", "--report", "-h"},
+         "Usage: kumiban-cli convert",
+         {"--default-date", "--lenient", "--report", "--append", "--quiet", "--help"},
+         {}},
         {{"dump", "--usi", "-h"},
          "Usage: kumiban-cli dump [OPTION]... GAMELIST",
          {"--usi", "--check", "--help"},
@@ -218,6 +221,7 @@ TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
           "--help"},
          {"--player=a", "--first=a", "--second=a", "--from=2020-01-01", "--to=2020-01-01", "--result=none",
           "--position=9/9/9/9/9/9/9/9/9 b -", "--moves=7g7f", "--numbers"}},
+        {{"merge", "--help"}, "Usage: kumiban-cli merge OUTPUT GAMELIST...", {"--help"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -235,7 +239,7 @@ TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
         }
     }
     const CliRun overview = RunCli({"--help"});
-    for (const char* command : {"\n  convert ", "\n  dump ", "\n  export ", "\n  find "})
+    for (const char* command : {"\n  convert ", "\n  dump ", "\n  export ", "\n  find ", "\n  merge "})
         EXPECT_NE(overview.out.find(command), std::string::npos) << command;
 
     const CliRun version = RunCli({"--version"});
