@@ -65,7 +65,8 @@ for r in $(seq "$rounds"); do
   run year "$cli" find --from 2001-01-01 --to 2001-12-31 "$list"
   rm -rf "$scratch"
   mkdir -p "$scratch"
-  run copy cp "$list" "$moves" "$samples" "${samples%??}KF" "$scratch"
+  # The floor of merge and --append: the same bytes copied and synced to the disk, as they sync theirs.
+  run copy sh -c 'cp "$@" "$0" && sync "$0"/*' "$scratch" "$list" "$moves" "$samples" "${samples%??}KF"
   rm -rf "$scratch"
   mkdir -p "$scratch"
   run merge "$cli" merge "$scratch/merged.mix" "$list" "$samples"
@@ -92,7 +93,7 @@ awk '
       p = order[i]; w[p] = median(wall[p]); m[p] = median(rss[p])
       printf "%-17s %10.1f %10.1f %10.1f %10d\n", p, w[p], median(usr[p]), median(sys[p]), m[p]
     }
-    printf "\n(medians; append: the samples added to a copy of the pair; copy: cp of both pairs)\ntargets:\n"
+    printf "\n(medians; append: the samples added to a copy of the pair; copy: cp of both pairs and sync of the copies)\ntargets:\n"
     split("position-deep position-opening", positions, " ")
     for (k = 1; k <= 2; k++) {
       p = positions[k]
@@ -112,6 +113,6 @@ awk '
     split("merge append", writes, " ")
     for (k = 1; k <= 2; k++) {
       p = writes[k]; r = w[p] / w["copy"]
-      printf "  %-17s %8.2f x cp of the files (<= 1.5)      %s\n", p, r, r <= 1.5 ? "met" : "MISSED"
+      printf "  %-17s %8.2f x cp and sync of the files (<= 1.5) %s\n", p, r, r <= 1.5 ? "met" : "MISSED"
     }
   }' "$records"

@@ -186,11 +186,13 @@ public:
         chosen_ = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(batch_ * threads));
         if (query_.NeedsMoves() || options_.moveCounts)
             blocks_ = std::make_unique_for_overwrite<MoveBlock[]>(static_cast<std::size_t>(kWindow * threads));
+        // One thread starts the others and works beside them, while the calling thread works already:
+        // starting a thread can take as long as a batch of names on a busy machine.
         std::vector<std::thread> workers;
         try {
-            for (int t = 1; t < threads; ++t) workers.emplace_back([this, t] { Work(t); });
+            if (threads > 1) workers.emplace_back([this, threads] { StartAndWork(threads); });
         } catch (const std::system_error&) {
-            // As many as could be started; the calling thread works on.
+            // The calling thread works alone.
         }
         for (std::int64_t next = 0; next < batches_; ++next) {
             Slot& slot = SlotOf(next);
@@ -264,6 +266,17 @@ private:
             std::lock_guard lock(mutex_);
             SlotOf(b).done = true;
         }
+    }
+
+    void StartAndWork(int threads) {
+        std::vector<std::thread> others;
+        try {
+            for (int t = 2; t < threads; ++t) others.emplace_back([this, t] { Work(t); });
+        } catch (const std::system_error&) {
+            // As many as could be started.
+        }
+        Work(1);
+        for (std::thread& t : others) t.join();
     }
 
     void Work(int thread) {
