@@ -63,6 +63,7 @@ for r in $(seq "$rounds"); do
   run cat-list cat "$list"
   run player "$cli" find --player "$player" "$list"
   run year "$cli" find --from 2001-01-01 --to 2001-12-31 "$list"
+  run year-numbers "$cli" find --numbers --from 2001-01-01 --to 2001-12-31 "$list"
   rm -rf "$scratch"
   mkdir -p "$scratch"
   # The floor of merge and --append: the same bytes copied and synced to the disk, as they sync theirs.
@@ -101,14 +102,14 @@ awk '
       r = w[p] / w["cat-moves"]
       printf "  %-17s %8.2f x cat of the move file (<= 3)  %s\n", p, r, r <= 3 ? "met" : "MISSED"
     }
-    split("player year", lists, " ")
-    for (k = 1; k <= 2; k++) {
+    split("player year year-numbers", lists, " ")
+    for (k = 1; k <= 3; k++) {
       p = lists[k]; r = w[p] / w["cat-list"]
       printf "  %-17s %8.2f x cat of the list file (<= 1.2) %s\n", p, r, r <= 1.2 ? "met" : "MISSED"
     }
-    split("position-deep position-opening player year merge append", all, " ")
+    split("position-deep position-opening player year year-numbers merge append", all, " ")
     top = 0
-    for (k = 1; k <= 6; k++) if (m[all[k]] > top) top = m[all[k]]
+    for (k = 1; k <= 7; k++) if (m[all[k]] > top) top = m[all[k]]
     printf "  max RSS of find, merge, append %6.1f MB (<= 64)         %s\n", top / 1024, top <= 65536 ? "met" : "MISSED"
     split("merge append", writes, " ")
     for (k = 1; k <= 2; k++) {
