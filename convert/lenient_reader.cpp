@@ -1,5 +1,7 @@
 #include "convert/lenient_reader.h"
 
+#include <algorithm>
+
 #include "board/rules.h"
 #include "convert/ki2_reader.h"
 #include "convert/lenient_moves.h"
@@ -63,12 +65,17 @@ void LenientReader::Finish() {
 
 void LenientReader::Decide() {
     decided_ = true;
-    guess_ = GuessEncoding(std::string_view(head_).substr(0, kHead));
+    const std::string_view head = std::string_view(head_).substr(0, kHead);
+    guess_ = GuessEncoding(head);
+    // A CSA record that says it is UTF-8 and holds nothing but ASCII in the bytes looked at.
+    if (guess_.encoding == TextEncoding::ShiftJis && head.starts_with("'CSA encoding=UTF-8") &&
+        std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; }))
+        guess_.encoding = TextEncoding::Utf8;
     const bool utf16 = guess_.encoding == TextEncoding::Utf16Le || guess_.encoding == TextEncoding::Utf16Be;
     if (guess_.encoding != TextEncoding::ShiftJis && (!utf16 || guess_.bom)) converter_.emplace(guess_.encoding);
-    const std::string head = std::move(head_);
+    const std::string bytes = std::move(head_);
     head_.clear();
-    Take(head);
+    Take(bytes);
 }
 
 void LenientReader::Take(std::string_view bytes, bool convert) {
@@ -77,6 +84,7 @@ void LenientReader::Take(std::string_view bytes, bool convert) {
         converter_->Convert(bytes, converted_);
         bytes = converted_;
     }
+    if (!records_) records_ = LooksLikeCsa(bytes) ? static_cast<RecordLines*>(&csa_) : &ki2_;
     Split(bytes);
 }
 

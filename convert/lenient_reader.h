@@ -3,8 +3,9 @@
 // file's bytes in pieces: its encoding is judged on the first 64 KiB (or the whole file), UTF-8 (with or
 // without a byte-order mark) and UTF-16 with one are turned into Shift-JIS, and the text is cut into
 // lines (without their line ends; a line longer than 64 KiB arrives in pieces of 64 KiB, each a line of
-// its own), which go to the reader of the file's record format. Every record reader fills the game state
-// through one GameReading, which hands each game on as it ends.
+// its own), which go to the reader of the file's record format, chosen on the file's first text: CSA
+// (csa_reader.h) where it looks like CSA, else KI2. Every record reader fills the game state through one
+// GameReading, which hands each game on as it ends.
 //
 // LenientKi2Reader takes KI2 as other programs write it: the marks, spellings, digits and sources that
 // lenient_moves.h takes; any number of moves a line, a game's moves ending at its result line (まで), at a
@@ -16,23 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "convert/csa_reader.h"
 #include "convert/encoding.h"
 #include "convert/game_reading.h"
 #include "convert/game_state.h"
+#include "convert/record_lines.h"
 
 namespace kumiban {
-
-// The reader of one record format, fed a file's lines as Shift-JIS text.
-class RecordLines {
-public:
-    // A line without its line end; its text ends at its first NUL.
-    virtual void ReadLine(std::string_view line) = 0;
-    // The end of the file: the last game is handed on.
-    virtual void Finish() = 0;
-
-protected:
-    ~RecordLines() = default;
-};
 
 class LenientKi2Reader final : public RecordLines {
 public:
@@ -55,7 +46,7 @@ class LenientReader {
 public:
     // A handicap game (手合割 other than 平手) is handed on not to be written: the format has no place for
     // its starting position.
-    LenientReader(GameState& state, const ReaderHooks& hooks) : game_(state, hooks), ki2_(game_) {}
+    LenientReader(GameState& state, const ReaderHooks& hooks) : game_(state, hooks), ki2_(game_), csa_(game_) {}
 
     void Feed(std::string_view bytes);
     // Reads the rest and hands on the last game.
@@ -79,7 +70,8 @@ private:
 
     GameReading game_;
     LenientKi2Reader ki2_;
-    RecordLines* records_ = &ki2_;  // the reader of the file's record format
+    CsaReader csa_;
+    RecordLines* records_ = nullptr;  // the reader of the file's record format, chosen on its first text
     std::string head_;
     bool decided_ = false;
     EncodingGuess guess_;

@@ -609,12 +609,10 @@ TEST_F(DialogTest, TheLenientItemIsInTheSystemMenuRememberedAndGivenToTheRun) {
 // The message box that ends a run has a 詳細 button only when there is something behind it: the
 // system's reason, or what the report noted of a run that wrote its files.
 TEST_F(DialogTest, TheMessageBoxOffersDetailsWhenThereAreAny) {
-    kumiban::FileReport noGame;
-    noGame.name = "b.ki2";
-    noGame.skip = kumiban::FileSkip::NoGame;
-    const auto noted = [noGame](kumiban::RunReport* report) {
-        report->Add(noGame, kumiban::ReportFiles::Noted);
-        ++report->filesMatched;
+    const auto noted = [](kumiban::RunReport* report) {
+        kumiban::ReportNotes notes(*report, kumiban::ReportFiles::Noted);
+        notes.StartFile("b.ki2").noGame = kumiban::NoGameReason::NoFirstLine;
+        notes.EndFile();
     };
     struct Case {
         const char* name;

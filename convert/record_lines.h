@@ -1,0 +1,18 @@
+#pragma once
+// The reader of one record format, fed a file's lines as Shift-JIS text by the lenient reading.
+#include <string_view>
+
+namespace kumiban {
+
+class RecordLines {
+public:
+    // A line without its line end; its text ends at its first NUL.
+    virtual void ReadLine(std::string_view line) = 0;
+    // The end of the file: the last game is handed on.
+    virtual void Finish() = 0;
+
+protected:
+    ~RecordLines() = default;
+};
+
+}  // namespace kumiban
