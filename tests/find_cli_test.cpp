@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/game_files.h"
+#include "convert/language.h"
 #include "convert/transcode.h"
 #include "tests/find_fixture.h"
 #include "tests/support.h"
@@ -21,13 +22,21 @@ using test::CliRun;
 
 // Text as kumiban-cli takes it on the command line and gives it on a stream: UTF-8 on POSIX, the ANSI
 // code page (932 under the tests) on Windows.
+// The lines kumiban-cli adds beside messages are in the language of the locale (C under the tests) or
+// of the code page.
 #ifdef _WIN32
 std::string Arg(const std::string& utf8) { return test::Sjis(utf8); }
 std::string Shown(const std::string& bytes) { return ShiftJisAsUtf8(bytes); }
+constexpr Language kLanguage = Language::Japanese;
 #else
 std::string Arg(const std::string& utf8) { return utf8; }
 std::string Shown(const std::string& bytes) { return bytes; }
+constexpr Language kLanguage = Language::English;
 #endif
+
+std::string Said(Phrase phrase, std::initializer_list<std::string_view> fields = {}) {
+    return Say(kLanguage, phrase, fields);
+}
 
 CliRun Cli(const std::vector<std::string>& args) {
     CliRun run = test::RunCliProgram(args);
@@ -102,27 +111,29 @@ TEST(FindCli, ExitStatusesAndUsageErrors) {
         {{"find", list}, 0, ""},
         {{"find", "--player", Arg("升田"), "--from", "2000-01-01", list}, 1, ""},
         {{"find", "--position", kp::OneBishop, list}, 1, ""},
-        {{"find", list, list}, 2, "find takes one GAMELIST"},
-        {{"find"}, 2, "find takes one GAMELIST"},
-        {{"find", "--result", "draw", list}, 2, "--result takes first, second or none, not 'draw'"},
-        {{"find", "--from", "2020-02-30", list}, 2, "'2020-02-30' is not a calendar date"},
-        {{"find", "--from", "2021-01-01", "--to", "2020-12-31", list}, 2, "--from 2021-01-01 is later than --to 2020-12-31"},
-        {{"find", "--position", "9/9/9 b -", list}, 2, "'9/9/9 b -' is not a position in SFEN"},
-        {{"find", "--moves", "7g7e5", list}, 2, "'7g7e5' is not a move in USI notation"},
-        {{"find", "--moves", list}, 2, "is not a move in USI notation"},
-        {{"find", "--player", "a", "--player", "b", list}, 2, "option '--player' is given more than once"},
-        {{"find", "--frist", "a", list}, 2, "unknown option '--frist'"},
-        {{"find", "--player"}, 2, "option '--player' needs a value"},
+        {{"find", list, list}, 2, Said(Phrase::FindTakesOneList)},
+        {{"find"}, 2, Said(Phrase::FindTakesOneList)},
+        {{"find", "--result", "draw", list}, 2, Said(Phrase::NotAResult, {"draw"})},
+        {{"find", "--from", "2020-02-30", list}, 2, Said(Phrase::NotADate, {"2020-02-30"})},
+        {{"find", "--from", "2021-01-01", "--to", "2020-12-31", list}, 2,
+         Said(Phrase::FromAfterTo, {"2021-01-01", "2020-12-31"})},
+        {{"find", "--position", "9/9/9 b -", list}, 2,
+         Said(Phrase::NotAPosition, {"9/9/9 b -", "the board does not hold 9 ranks of 9 squares"})},
+        {{"find", "--moves", "7g7e5", list}, 2, Said(Phrase::NotAUsiMove, {"7g7e5"})},
+        {{"find", "--moves", list}, 2, Said(Phrase::NotAUsiMove, {list})},
+        {{"find", "--player", "a", "--player", "b", list}, 2, Said(Phrase::OptionTwice, {"--player"})},
+        {{"find", "--frist", "a", list}, 2, Said(Phrase::UnknownOption, {"--frist"})},
+        {{"find", "--player"}, 2, Said(Phrase::ValueNeeded, {"--player"})},
 #ifndef _WIN32  // the ANSI code page cannot say it either
-        {{"find", "--player", Arg("羽生☃"), list}, 2, "holds characters that Shift-JIS lacks"},
+        {{"find", "--player", Arg("羽生☃"), list}, 2, Said(Phrase::NoShiftJisText, {"--player", "羽生☃"})},
 #endif
         {{"find", missing}, 2, "cannot read the game list file"},
         {{"find", known.dir / "short.mix"}, 2, "do not fit together"},
     };
     for (const auto& c : cases) {
         const CliRun run = Cli(c.args);
-        EXPECT_EQ(run.status, c.status) << c.args[1] << ": " << run.err;
-        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args[1] << ": " << run.err;
+        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args.back() << ": " << run.err;
         if (c.status == 1) {
             EXPECT_EQ(run.out, "");
         }
@@ -170,14 +181,14 @@ TEST(ExportGames, ListsThatNameNoGamesWriteNothing) {
         int status;
         std::string err;
     } cases[] = {
-        {"0", 2, "--games takes game numbers and ranges such as 1-10,15,20-"},
-        {"3-1", 2, "not '3-1'"},
-        {"a", 2, "not 'a'"},
-        {"1,,2", 2, "not '1,,2'"},
-        {"", 2, "not ''"},
-        {"1-2-3", 2, "not '1-2-3'"},
-        {"-3", 2, "not '-3'"},
-        {" 1", 2, "not ' 1'"},
+        {"0", 2, Said(Phrase::NotAGameList, {"0"})},
+        {"3-1", 2, Said(Phrase::NotAGameList, {"3-1"})},
+        {"a", 2, Said(Phrase::NotAGameList, {"a"})},
+        {"1,,2", 2, Said(Phrase::NotAGameList, {"1,,2"})},
+        {"", 2, Said(Phrase::NotAGameList, {""})},
+        {"1-2-3", 2, Said(Phrase::NotAGameList, {"1-2-3"})},
+        {"-3", 2, Said(Phrase::NotAGameList, {"-3"})},
+        {" 1", 2, Said(Phrase::NotAGameList, {" 1"})},
         {"12", 1, "game 12 is not in"},
         {"9-13", 1, "game 12 is not in"},
     };
@@ -216,7 +227,7 @@ TEST(Merge, TheGamesOfEveryListInOrder) {
     const std::string out = b.dir / "all.mix";
     CliRun run = Cli({"merge", out, b.first, b.second});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "19 games of 2 game lists written to " + out + "\n");
+    EXPECT_EQ(run.out, Said(Phrase::Merged, {"19", "2", out}) + "\n");
     const auto [list, moves] = b.Joined();
     EXPECT_EQ(test::ReadFile(out), list);
     EXPECT_EQ(test::ReadFile(MoveFilePath(out)), moves);
@@ -245,11 +256,11 @@ TEST(Merge, RefusalsLeaveTheOutputAsItWas) {
         int status;
         std::string err;
     } cases[] = {
-        {{"merge", b.first, b.first, b.second}, 2, "is the GAMELIST"},
-        {{"merge", b.first, b.second, b.first}, 2, "is the GAMELIST"},
-        {{"merge", firstMoves, b.first}, 2, "is the GAMELIST"},
-        {{"merge", out}, 2, "merge takes an OUTPUT and one or more GAMELISTs"},
-        {{"merge", "--frob", out, b.first}, 2, "unknown option '--frob'"},
+        {{"merge", b.first, b.first, b.second}, 2, Said(Phrase::OutputIsInput, {b.first, b.first})},
+        {{"merge", b.first, b.second, b.first}, 2, Said(Phrase::OutputIsInput, {b.first, b.first})},
+        {{"merge", firstMoves, b.first}, 2, Said(Phrase::OutputIsInput, {firstMoves, b.first})},
+        {{"merge", out}, 2, Said(Phrase::MergeNeedsPaths)},
+        {{"merge", "--frob", out, b.first}, 2, Said(Phrase::UnknownOption, {"--frob"})},
         {{"merge", out, b.first, b.dir / "missing.mix"}, 1, "cannot read the game list file"},
         {{"merge", out, b.first, unfit}, 1, "do not fit together"},
         {{"merge", b.dir / "x", b.first}, 1, "names no game list file"},
