@@ -1,5 +1,5 @@
-// kumiban-cli: converts KI2 game records into a game list file and its move file, and dumps and exports
-// such files.
+// kumiban-cli: converts KI2 game records into a game list file and its move file, and dumps, exports,
+// searches and merges such files.
 #include <cstdio>
 #include <new>
 #include <string>

@@ -294,6 +294,10 @@ TEST(ConvertAppend, TheNewGamesBehindThoseOfThePair) {
     const auto [list, moves] = b.Joined();
     EXPECT_EQ(test::ReadFile(out), list);
     EXPECT_EQ(test::ReadFile(MoveFilePath(out)), moves);
+    // The report numbers the new games as the list does: from 20 on.
+    run = Cli({"convert", "--append", "--report", "-", b.firstPattern, out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(test::Lines(run.out).at(0).find("\"games\":[{\"game\":20,"), std::string::npos) << run.out;
     // A list of 0 games (what a killed run may leave) holds none, whatever follows its header.
     test::WriteFile(out, std::string(kListHeaderSize, '\0') + "anything");
     run = Cli({"convert", "--append", "--quiet", b.firstPattern, out});
