@@ -80,7 +80,7 @@ private:
     FieldText first_, second_, player_;
 };
 
-
+// A code that names no square, or no kind to drop: the replay plays nothing of it and ends there.
 bool NamesNoMove(const DecodedMove& d) {
     return !d.to.OnBoard() || (d.drop ? d.dropKind < Pawn || d.dropKind > Rook : !d.from.OnBoard());
 }
