@@ -29,6 +29,8 @@ void AddGameRows(std::vector<CReportModel::Row>& rows, const QString& file, cons
                             .arg(Count(l.moves, "move", "moves"), Utf8(kumiban::LostText(l.rule)))
                             .arg(l.after)
                             .arg(Count(l.lines, "line", "lines"))});
+    if (game.unstored) rows.push_back({file, game.number, 0, {}, Utf8(kumiban::NotStoredText(game.unstored))});
+    if (game.carried) rows.push_back({file, game.number, 0, {}, Utf8(kumiban::CarriedLine(game.carried))});
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ void CReportModel::SetReport(const kumiban::RunReport& report, bool lenient) {
             rows_.push_back({name, 0, 0, {},
                              Count(file.unmapped, "character", "characters") +
                                  QStringLiteral(" that Shift-JIS lacks written 〓")});
+        if (!lenient && file.OtherFormat()) rows_.push_back({name, 0, 0, {}, Utf8(kumiban::OtherFormatText(file))});
         for (const GameReport& game : file.games) AddGameRows(rows_, name, game, lenient);
     }
     endResetModel();

@@ -32,11 +32,12 @@ counts the files that gave no game and the games with moves in doubt.
 Options:
   --default-date YYYY-MM-DD  the date of games without a date line until a
                              file gives one (by default today's date in Japan)
-  --lenient                  also read what other programs write: UTF-8 and
-                             UTF-16 files, ☗☖▼▽, 王, 全圭杏, half-width
-                             digits, sources written (77), any number of
-                             moves a line, comments, results written as
-                             moves (投了), several games a file
+  --lenient                  also read what other programs write: KIF, and
+                             KI2 with ☗☖▼▽, 王, 全圭杏, half-width digits,
+                             sources written (77), any number of moves a
+                             line, comments, results written as moves (投了),
+                             several games a file; in Shift-JIS, UTF-8 and
+                             UTF-16; the format told by each file's text
   --report FILE              write what the run read as JSON Lines, one object
                              a matched name (FILE - is standard output, and
                              the message then goes to standard error)
@@ -97,7 +98,7 @@ bool IsExistingKi2File(std::string_view path) {
 SummaryCounts SummaryCountsOf(const RunReport& r) {
     return {.filesMatched = r.filesMatched, .filesWithoutGame = r.filesWithoutGame, .gamesWritten = r.gamesWritten,
             .gamesSkipped = r.gamesSkipped, .gamesInDoubt = r.gamesInDoubt, .gamesMended = r.gamesMended,
-            .filesUnmapped = r.filesUnmapped};
+            .filesUnmapped = r.filesUnmapped, .gamesNotStored = r.gamesNotStored, .filesOtherFormat = r.filesOtherFormat};
 }
 
 // The file --report names, opened before the run so that a path that cannot be written stops it early;

@@ -13,6 +13,7 @@
 #include "convert/name_list.h"
 #include "convert/run_files.h"
 #include "convert/read_ahead.h"
+#include "convert/record_format.h"
 
 namespace kumiban {
 namespace {
@@ -42,11 +43,21 @@ std::string_view CText(std::string_view s) { return s.substr(0, s.find('\0')); }
 // Why a file that was read gave no game: its bytes, by their look, or no 先手： line.
 NoGameReason NoGameFrom(EncodingGuess guess, bool lenient) {
     switch (guess.encoding) {
-        case TextEncoding::ShiftJis: return NoGameReason::NoFirstLine;
+        case TextEncoding::ShiftJis: return lenient ? NoGameReason::NoRecord : NoGameReason::NoFirstLine;
         case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: return lenient && guess.bom ? NoGameReason::NoFirstLine : NoGameReason::LooksUtf16;
-        default: return lenient ? NoGameReason::NoFirstLine : NoGameReason::LooksUtf8;
+        case TextEncoding::Utf16Be: return lenient && guess.bom ? NoGameReason::NoRecord : NoGameReason::LooksUtf16;
+        default: return lenient ? NoGameReason::NoRecord : NoGameReason::LooksUtf8;
     }
+}
+
+// Another format than the strict reading takes, as a file's first piece shows it (of a file whose first
+// piece gave no move): KIF or CSA, in whichever encoding the bytes look like.
+RecordFormat FormatOfHead(std::string_view head, EncodingGuess guess) {
+    if (guess.encoding == TextEncoding::ShiftJis) return RecordFormatOf(head);
+    ShiftJisConverter converter(guess.encoding);
+    std::string text;
+    converter.Convert(head.substr(0, 1 << 12), text);
+    return RecordFormatOf(text);
 }
 
 // What the reading of one file came to besides its games.
@@ -54,6 +65,7 @@ struct FileRead {
     InputProblem problem = InputProblem::None;
     NoGameReason noGame = NoGameReason::None;
     TextEncoding encoding = TextEncoding::ShiftJis;
+    RecordFormat format = RecordFormat::Ki2, looksLike = RecordFormat::Ki2;
     int unmapped = 0;
 };
 
@@ -168,7 +180,7 @@ std::optional<RunOutcome> Run::TakePrevious() {
 
 RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
     if (control) control->filesFound = names.size();
-    if (report) report->folder = folder.Prefix();
+    if (report) report->folder = folder.Prefix(), report->lenient = options.lenient;
     ReadAhead ahead(folder, names, out.Targets());
     NameList::Cursor cursor(names);
     std::size_t done = 0;
@@ -200,6 +212,7 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
             FileReport& file = notes->File();
             file.unread = read.problem, file.noGame = read.noGame;
             file.encoding = read.encoding, file.unmapped = read.unmapped;
+            file.format = read.format, file.looksLike = read.looksLike;
             notes->EndFile();
         }
     }
@@ -230,8 +243,11 @@ FileRead Run::ReadStrict(ReadAhead& ahead) {
     read.problem = ReadPieces(
         ahead, [&](std::string_view bytes) { reader.Feed(bytes); },
         [&](const FilePiece& first) {
-            if (notes && reader.State() == ReaderState::BeforeFirst)
-                guess = GuessEncoding({first.bytes.get(), first.size});
+            // Only a first piece that gave no move is looked at again: the strict reading's own files pass.
+            if (!notes || reader.Game().moveIndex > 0) return;
+            const std::string_view head(first.bytes.get(), first.size);
+            if (reader.State() == ReaderState::BeforeFirst) guess = GuessEncoding(head);
+            read.looksLike = FormatOfHead(head, guess);
         });
     if (read.problem != InputProblem::None) return read;
     if (reader.Finish() == ReaderState::BeforeFirst) read.noGame = NoGameFrom(guess, false);
@@ -240,14 +256,17 @@ FileRead Run::ReadStrict(ReadAhead& ahead) {
 
 FileRead Run::ReadLenient(ReadAhead& ahead) {
     LenientReader reader(state, Hooks());
+    const int before = count;
     FileRead read;
     read.problem = ReadPieces(ahead, [&](std::string_view bytes) { reader.Feed(bytes); }, [](const FilePiece&) {});
     if (read.problem != InputProblem::None) return read;
     reader.Finish();
     const EncodingGuess guess = reader.Encoding();
     read.unmapped = reader.Unmapped();
+    read.format = reader.Format();
     if (reader.Transcoded()) read.encoding = guess.encoding;
     if (reader.GamesRead() == 0) read.noGame = NoGameFrom(guess, true);
+    else if (count == before) read.noGame = NoGameReason::Handicap;
     return read;
 }
 

@@ -1,6 +1,7 @@
 #include "convert/encoding.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "convert/transcode.h"
 #include "convert/utf8.h"
@@ -61,7 +62,8 @@ EncodingGuess GuessEncoding(std::string_view head) {
 
     const std::size_t pairs = std::min<std::size_t>(head.size(), 4096) / 2;
     std::size_t nul[2] = {0, 0};
-    for (std::size_t i = 0; i < 2 * pairs; ++i) nul[i % 2] += head[i] == '\0';
+    if (pairs && std::memchr(head.data(), '\0', 2 * pairs))  // text of one-byte characters has none
+        for (std::size_t i = 0; i < 2 * pairs; ++i) nul[i % 2] += head[i] == '\0';
     for (int odd = 0; odd < 2; ++odd)
         if (nul[odd] * 16 >= pairs && nul[odd] > 0 && nul[!odd] * 8 <= nul[odd])
             return {odd ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, false};

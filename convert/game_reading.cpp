@@ -35,7 +35,108 @@ bool ScanInt(std::string_view text, std::size_t& pos, int32_t& out) {
     return true;
 }
 
+// A character of a written date, one or two bytes: a digit (half-width or full-width), a separator, a
+// word (年 月 日 元), or anything else.
+struct DateChar {
+    enum Kind : std::uint8_t { Digit, Slash, Dash, Dot, Year, Month, Day, First, Space, Other, End } kind;
+    int digit = 0;
+    std::size_t width = 1;
+};
+
+DateChar DateCharAt(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return {DateChar::End, 0, 0};
+    const unsigned char c = static_cast<unsigned char>(s[at]);
+    if (c >= '0' && c <= '9') return {DateChar::Digit, c - '0', 1};
+    switch (c) {
+        case '/': return {DateChar::Slash};
+        case '-': return {DateChar::Dash};
+        case '.': return {DateChar::Dot};
+        case ' ':
+        case '\t': return {DateChar::Space};
+        default: break;
+    }
+    if (SjisWidth(c) != 2 || at + 1 >= s.size()) return {DateChar::Other};
+    const unsigned code = c << 8 | static_cast<unsigned char>(s[at + 1]);
+    if (code >= 0x824F && code <= 0x8258) return {DateChar::Digit, static_cast<int>(code - 0x824F), 2};  // ０..９
+    constexpr struct {
+        unsigned code;
+        DateChar::Kind kind;
+    } kWide[] = {{0x815E, DateChar::Slash}, {0x817C, DateChar::Dash}, {0x8144, DateChar::Dot}, {0x944E, DateChar::Year},
+                 {0x8C8E, DateChar::Month}, {0x93FA, DateChar::Day},   {0x8CB3, DateChar::First}, {0x8140, DateChar::Space}};
+    for (const auto& w : kWide)
+        if (w.code == code) return {w.kind, 0, 2};
+    return {DateChar::Other, 0, 2};
+}
+
+// The eras a record may give the year in, by the western year before their first.
+constexpr struct {
+    std::string_view name;  // Shift-JIS
+    int32_t before;
+} kEras[] = {
+    {"\x96\xBE\x8E\xA1", 1867},  // 明治
+    {"\x91\xE5\x90\xB3", 1911},  // 大正
+    {"\x8F\xBA\x98\x61", 1925},  // 昭和
+    {"\x95\xBD\x90\xAC", 1988},  // 平成
+    {"\x97\xDF\x98\x61", 2018},  // 令和
+};
+
+bool LeapYear(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysIn(int32_t year, int32_t month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
 }  // namespace
+
+std::optional<CalendarDate> ReadWrittenDate(std::string_view text) {
+    std::size_t at = 0;
+    while (DateCharAt(text, at).kind == DateChar::Space) at += DateCharAt(text, at).width;
+    int32_t eraBefore = -1;
+    for (const auto& era : kEras)
+        if (text.substr(at).starts_with(era.name)) {
+            eraBefore = era.before;
+            at += era.name.size();
+            break;
+        }
+    // A number of at most four digits; 元 (the first year) in an era.
+    const auto number = [&](int32_t& out, bool first) {
+        DateChar c = DateCharAt(text, at);
+        if (first && c.kind == DateChar::First) {
+            at += c.width;
+            out = 1;
+            return true;
+        }
+        int digits = 0;
+        for (out = 0; c.kind == DateChar::Digit && digits < 5; c = DateCharAt(text, at), ++digits) {
+            out = out * 10 + c.digit;
+            at += c.width;
+        }
+        return digits >= 1 && digits <= 4;
+    };
+    const auto separator = [&](DateChar::Kind kind) {
+        const DateChar c = DateCharAt(text, at);
+        at += c.width;
+        return c.kind == kind;
+    };
+    CalendarDate d;
+    if (!number(d.year, eraBefore >= 0)) return std::nullopt;
+    const DateChar::Kind between = DateCharAt(text, at).kind;
+    const bool kanji = between == DateChar::Year;
+    if (eraBefore >= 0 ? !kanji : between != DateChar::Slash && between != DateChar::Dash && between != DateChar::Dot && !kanji)
+        return std::nullopt;
+    at += DateCharAt(text, at).width;
+    if (!number(d.month, false) || !separator(kanji ? DateChar::Month : between) || !number(d.day, false))
+        return std::nullopt;
+    if (kanji && DateCharAt(text, at).kind != DateChar::Day) return std::nullopt;
+    if (DateCharAt(text, at).kind == DateChar::Digit) return std::nullopt;
+    if (eraBefore >= 0) {
+        if (d.year > 99) return std::nullopt;
+        d.year += eraBefore;
+    }
+    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month)) return std::nullopt;
+    return d;
+}
 
 void CopyPlayerName(std::string_view text, char (&holder)[16]) {
     std::size_t n = 0;
@@ -48,25 +149,41 @@ void CopyPlayerName(std::string_view text, char (&holder)[16]) {
     holder[n] = '\0';
 }
 
-void ScanDate(std::string_view text, GameHeader& header) {
+int ScanDate(std::string_view text, GameHeader& header) {
     std::size_t pos = 0;
     int32_t* fields[] = {&header.year, &header.month, &header.day};
     for (int i = 0; i < 3; ++i) {
-        if (i > 0 && (pos >= text.size() || text[pos++] != '/')) return;
+        if (i > 0 && (pos >= text.size() || text[pos++] != '/')) return i;
         int32_t value;
-        if (!ScanInt(text, pos, value)) return;
+        if (!ScanInt(text, pos, value)) return i;
         *fields[i] = value;
     }
+    return 3;
 }
 
-void GameReading::TakeDate(std::string_view text) { ScanDate(text, state_.header); }
-void GameReading::TakeFirstName(std::string_view text) { CopyPlayerName(text, state_.header.firstName); }
-void GameReading::TakeSecondName(std::string_view text) { CopyPlayerName(text, state_.header.secondName); }
+void GameReading::TakeDate(std::string_view text) { dateFields_ |= (1u << ScanDate(text, state_.header)) - 1; }
+
+void GameReading::TakeWrittenDate(std::string_view text) {
+    const std::optional<CalendarDate> date = ReadWrittenDate(text);
+    if (!date) return TakeDate(text);
+    state_.header.year = date->year, state_.header.month = date->month, state_.header.day = date->day;
+    dateFields_ = 7;
+}
+
+void GameReading::TakeFirstName(std::string_view text) {
+    CopyPlayerName(text, state_.header.firstName);
+    set_ |= HeaderField::FirstName;
+}
+
+void GameReading::TakeSecondName(std::string_view text) {
+    CopyPlayerName(text, state_.header.secondName);
+    set_ |= HeaderField::SecondName;
+}
 
 void GameReading::StartMoves() {
     ResetPosition(moves_.board, moves_.hands);
     moves_.moveIndex = 0;
-    state_.header.result = GameResult::None;
+    SetResult(GameResult::None);
 }
 
 bool GameReading::TakeWrittenMove(const LenientMove& move, std::string_view written) {
@@ -108,8 +225,12 @@ void GameReading::EndGame(ReaderState state, bool write) {
     const int moves = state >= ReaderState::TakingMoves ? moves_.moveIndex : 0;
     if (state == ReaderState::AfterFirst) NoteGame(GameNote::SecondLineMissing);
     if (state >= ReaderState::TakingMoves && write && moves == 0) NoteGame(GameNote::NoMoves);
+    if (write && moves == 0) state_.moveBlock[0] = 0;
+    HeaderFields carried = HeaderFields{HeaderField::FirstName, HeaderField::SecondName, HeaderField::Result}.Without(set_);
+    if (dateFields_ != 7) carried |= HeaderField::Date;
     ++gamesRead_;
-    if (hooks_.games) hooks_.games->Take({moves, write});
+    set_ = {}, dateFields_ = 0;
+    if (hooks_.games) hooks_.games->Take({moves, write, carried});
 }
 
 }  // namespace kumiban

@@ -6,6 +6,7 @@
 // leaves for the next (the name holders' bytes behind the NUL, the date, the result, the move result that
 // a leading 同 refers to, the move block's tail) passes through these few functions.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "board/move_parser.h"
@@ -51,8 +52,18 @@ struct SquareMove {
 void CopyPlayerName(std::string_view text, char (&holder)[16]);
 
 // Scans "%d/%d/%d" into year, month, day; fields the scan does not reach, or whose number does not fit
-// 32 bits, keep their values.
-void ScanDate(std::string_view text, GameHeader& header);
+// 32 bits, keep their values. Gives how many fields it set, from the year on.
+int ScanDate(std::string_view text, GameHeader& header);
+
+struct CalendarDate {
+    int32_t year = 0, month = 0, day = 0;
+};
+
+// A date as record writers put it: 2024/01/02, 2024/1/2(火) 10:00:00, 2024-01-02, 2024.01.02, 2024年1月2日,
+// in half-width or full-width digits, or with an era year (平成15年1月2日, 令和元年5月1日); spaces before
+// it are passed over and whatever follows the day is not looked at. Nothing when the text holds no such
+// date, or names no day of the calendar.
+std::optional<CalendarDate> ReadWrittenDate(std::string_view text);
 
 // How far a reader has come in the game being read. The reader state of a KI2 file, which the other
 // readers share for what the end of a game notes.
@@ -69,9 +80,14 @@ public:
 
     // ---- The header: what a field's text does not set keeps its value.
     void TakeDate(std::string_view text);
+    // A date in any of the forms ReadWrittenDate reads; in another, as TakeDate reads it.
+    void TakeWrittenDate(std::string_view text);
     void TakeFirstName(std::string_view text);
     void TakeSecondName(std::string_view text);
-    void SetResult(GameResult result) { state_.header.result = result; }
+    void SetResult(GameResult result) {
+        state_.header.result = result;
+        set_ |= HeaderField::Result;
+    }
 
     // ---- The moves
     // From the even starting position, with no result yet.
@@ -107,7 +123,8 @@ public:
     }
 
     // ---- The end of a game (state is not BeforeFirst): the notes every reader makes on a game as a whole,
-    // then the game handed over.
+    // then the game handed over. A game to be written that stored no move gets the end marker at slot 0,
+    // so that it is never written with the moves of a game before it.
     void EndGame(ReaderState state, bool write = true);
     int GamesRead() const { return gamesRead_; }
 
@@ -119,6 +136,8 @@ private:
     ReaderHooks hooks_;
     GameMoves moves_;
     int gamesRead_ = 0;
+    HeaderFields set_{};    // the fields the game being read has set
+    unsigned dateFields_ = 0;  // of year, month, day (bits 0, 1, 2) those it has set
 };
 
 inline bool GameReading::StoreMove() {

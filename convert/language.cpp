@@ -19,6 +19,11 @@ constexpr Words kWords[] = {
      "{1}局に書かれたとおりには読めなかった指し手があります"},
     {Phrase::FilesUnmapped, "{1} {1:file has|files have} characters that Shift-JIS lacks",
      "{1}ファイルにShift-JISにない文字があります"},
+    {Phrase::GamesNotStored, "{1} {1:game holds|games hold} side lines, comments or times, which are not stored",
+     "{1}局の変化・コメント・消費時間は保存していません"},
+    {Phrase::FilesOtherFormat,
+     "{1} {1:file looks|files look} like KIF, CSA or KI2 in UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads",
+     "{1}ファイルはKIF、CSAまたはUTF-8/UTF-16のKI2のようです。--lenient (ほかの書式の棋譜も読む) で読めます"},
     {Phrase::SummaryJoin, "; ", "。"},
     {Phrase::SummaryEnd, ".", "。"},
     {Phrase::ReportNamesThem, " The report names them.", "詳しくはレポートにあります。"},
@@ -160,7 +165,9 @@ std::string SummaryOf(Language language, const SummaryCounts& c) {
         {c.gamesSkipped, Phrase::GamesNotWritten, 0},
         {c.gamesInDoubt, Phrase::GamesInDoubt, c.gamesWritten},
         {c.gamesMended, Phrase::GamesMended, 0},
+        {c.gamesNotStored, Phrase::GamesNotStored, 0},
         {c.filesUnmapped, Phrase::FilesUnmapped, 0},
+        {c.filesOtherFormat, Phrase::FilesOtherFormat, 0},
     };
     std::string text;
     for (const auto& part : parts) {

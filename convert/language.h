@@ -25,6 +25,8 @@ enum class Phrase : std::uint8_t {
     GamesInDoubt,     // {1} games of {2} written
     GamesMended,      // {1}
     FilesUnmapped,    // {1}
+    GamesNotStored,   // {1}
+    FilesOtherFormat, // {1}
     SummaryJoin,
     SummaryEnd,
     ReportNamesThem,
@@ -84,7 +86,7 @@ std::string Say(Language language, Phrase phrase, std::initializer_list<std::str
 // What a run found, as its summary counts it.
 struct SummaryCounts {
     std::int64_t filesMatched = 0, filesWithoutGame = 0, gamesWritten = 0, gamesSkipped = 0, gamesInDoubt = 0,
-                 gamesMended = 0, filesUnmapped = 0;
+                 gamesMended = 0, filesUnmapped = 0, gamesNotStored = 0, filesOtherFormat = 0;
 };
 // One sentence (or, in Japanese, a few) of what a run did not read as written; empty when all was.
 std::string SummaryOf(Language language, const SummaryCounts& counts);

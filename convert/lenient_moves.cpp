@@ -1,6 +1,7 @@
 #include "convert/lenient_moves.h"
 
 #include "board/sjis.h"
+#include "convert/result_words.h"
 
 namespace kumiban {
 namespace {
@@ -32,27 +33,6 @@ constexpr Spelling kSpellings[] = {
     {alt::PromSilver, tok::Promote, tok::Names[3]},
     {alt::PromKnight, tok::Promote, tok::Names[2]},
     {alt::PromLance, tok::Promote, tok::Names[1]},
-};
-
-// Results written in place of a move. Shift-JIS.
-constexpr struct {
-    std::string_view word;
-    Winner winner;
-} kResults[] = {
-    {"\x93\x8A\x97\xB9", Winner::Opponent},                  // 投了
-    {"\x8B\x6C\x82\xDD", Winner::Opponent},                  // 詰み
-    {"\x90\xD8\x82\xEA\x95\x89\x82\xAF", Winner::Opponent},  // 切れ負け
-    {"\x8E\x9E\x8A\xD4\x90\xD8\x82\xEA", Winner::Opponent},  // 時間切れ
-    {"\x94\xBD\x91\xA5\x95\x89\x82\xAF", Winner::Opponent},  // 反則負け
-    {"\x95\x73\x90\xED\x94\x73", Winner::Opponent},          // 不戦敗
-    {"\x94\xBD\x91\xA5\x8F\x9F\x82\xBF", Winner::Mover},     // 反則勝ち
-    {"\x93\xFC\x8B\xCA\x8F\x9F\x82\xBF", Winner::Mover},     // 入玉勝ち
-    {"\x90\xE9\x8C\xBE\x8F\x9F\x82\xBF", Winner::Mover},     // 宣言勝ち
-    {"\x95\x73\x90\xED\x8F\x9F", Winner::Mover},             // 不戦勝
-    {"\x92\x86\x92\x66", Winner::None},                      // 中断
-    {"\x90\xE7\x93\xFA\x8E\xE8", Winner::None},              // 千日手
-    {"\x8E\x9D\x8F\xAB\x8A\xFB", Winner::None},              // 持将棋
-    {"\x95\x73\x8B\x6C", Winner::None},                      // 不詰
 };
 
 std::size_t CharWidth(std::string_view s, std::size_t at) {
@@ -110,12 +90,11 @@ LenientMove ReadLenientMove(std::string_view text) {
         if (!IsSpace(text, i)) end = i + CharWidth(text, i);
     text = text.substr(0, end);
 
-    for (const auto& r : kResults)
-        if (At(text, at, r.word)) {
-            m.ends = true;
-            m.winner = r.winner;
-            return m;
-        }
+    if (const ResultWord* r = ResultWordAt(text.substr(at))) {
+        m.ends = true;
+        m.winner = r->winner;
+        return m;
+    }
 
     // The destination: 同, or a file and a rank.
     if (At(text, at, tok::Same)) {

@@ -5,6 +5,7 @@
 #include "board/rules.h"
 #include "convert/ki2_reader.h"
 #include "convert/lenient_moves.h"
+#include "convert/result_words.h"
 #include "convert/text.h"
 
 namespace kumiban {
@@ -65,17 +66,29 @@ void LenientReader::Finish() {
 
 void LenientReader::Decide() {
     decided_ = true;
-    const std::string_view head = std::string_view(head_).substr(0, kHead);
-    guess_ = GuessEncoding(head);
+    const std::string head = std::move(head_);
+    head_.clear();
+    const std::string_view first = std::string_view(head).substr(0, kHead);
+    guess_ = GuessEncoding(first);
     // A CSA record that says it is UTF-8 and holds nothing but ASCII in the bytes looked at.
-    if (guess_.encoding == TextEncoding::ShiftJis && head.starts_with("'CSA encoding=UTF-8") &&
-        std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; }))
+    if (guess_.encoding == TextEncoding::ShiftJis && first.starts_with("'CSA encoding=UTF-8") &&
+        std::all_of(first.begin(), first.end(), [](char c) { return (c & 0x80) == 0; }))
         guess_.encoding = TextEncoding::Utf8;
     const bool utf16 = guess_.encoding == TextEncoding::Utf16Le || guess_.encoding == TextEncoding::Utf16Be;
     if (guess_.encoding != TextEncoding::ShiftJis && (!utf16 || guess_.bom)) converter_.emplace(guess_.encoding);
-    const std::string bytes = std::move(head_);
-    head_.clear();
-    Take(bytes);
+    std::string_view text = head;
+    if (converter_) {
+        converted_.clear();
+        converter_->Convert(head, converted_);
+        text = converted_;
+    }
+    format_ = RecordFormatOf(text.substr(0, kHead));
+    switch (format_) {
+        case RecordFormat::Ki2: records_ = &ki2_; break;
+        case RecordFormat::Kif: records_ = &kif_; break;
+        case RecordFormat::Csa: records_ = &csa_; break;
+    }
+    Split(text);
 }
 
 void LenientReader::Take(std::string_view bytes, bool convert) {
@@ -84,7 +97,6 @@ void LenientReader::Take(std::string_view bytes, bool convert) {
         converter_->Convert(bytes, converted_);
         bytes = converted_;
     }
-    if (!records_) records_ = LooksLikeCsa(bytes) ? static_cast<RecordLines*>(&csa_) : &ki2_;
     Split(bytes);
 }
 
@@ -117,57 +129,69 @@ void LenientReader::Line(std::string_view line) {
     records_->ReadLine(line);
 }
 
-bool LenientKi2Reader::MovesBegun() const { return readerState_ == ReaderState::MovesEnded || movesSeen_; }
-
 void LenientKi2Reader::ReadLine(std::string_view line) {
-    if (line.starts_with('*') || line.starts_with('#') || line.starts_with('&')) return;
+    if (line.starts_with('#')) return;
+    if (line.starts_with('*') || line.starts_with('&')) return game_.NoteUnstored(Unstored::Comments);
     // A header line met after a game's moves begins the next game.
+    const bool begun = movesSeen_ || ended_;
     if (line.starts_with(lit::DateLine)) {
-        if (MovesBegun()) EndGame();
-        if (readerState_ == ReaderState::BeforeFirst) game_.TakeDate(line.substr(lit::DateLine.size()));
+        if (begun) EndGame();
+        if (!open_) Open();
+        if (!dateSeen_) game_.TakeWrittenDate(line.substr(lit::DateLine.size()));
+        dateSeen_ = true;
         return;
     }
     if (line.starts_with(lit::FirstLine)) {
-        if (readerState_ != ReaderState::BeforeFirst) EndGame();
+        if (begun || firstSeen_) EndGame();
+        if (!open_) Open();
         game_.TakeFirstName(line.substr(lit::FirstLine.size()));
-        readerState_ = ReaderState::AfterFirst;
+        firstSeen_ = true;
         return;
     }
     if (line.starts_with(lit::HandicapLine)) {
-        if (MovesBegun()) EndGame();
+        if (begun) EndGame();
+        if (!open_) Open();
         handicap_ |= IsHandicapLine(line);
         return;
     }
-    switch (readerState_) {
-        case ReaderState::BeforeFirst: return;
-        case ReaderState::AfterFirst:
-            if (line.starts_with(lit::SecondLine)) {
-                TakeSecondLine(line, game_);
-                readerState_ = ReaderState::TakingMoves;
-            }
-            return;
-        case ReaderState::TakingMoves:
-            if (line.starts_with(kVariation)) {
-                readerState_ = ReaderState::MovesEnded;
-                return;
-            }
-            if (IsMoveLine(line)) return TakeMoves(line);
-            break;
-        case ReaderState::MovesEnded:
-            if (game_.MovesFull() && IsMoveLine(line)) game_.NoteLost(LostRule::Past256, 1, MarksFrom(line, 0));
-            break;
+    if (line.starts_with(lit::SecondLine) && !begun) {
+        if (!open_) Open();
+        if (!secondSeen_) game_.TakeSecondName(line.substr(lit::SecondLine.size()));
+        secondSeen_ = true;
+        return;
     }
-    if (line.starts_with(lit::ResultLine)) {
-        if (const std::optional<GameResult> result = MadeLineResult(line)) game_.SetResult(*result);
-        readerState_ = ReaderState::MovesEnded;
+    if (!ended_) {
+        if (line.starts_with(kVariation)) {
+            if (!open_) return;
+            ended_ = true;
+            return game_.NoteUnstored(Unstored::SideLines);
+        }
+        if (IsMoveLine(line)) {
+            if (!open_) Open();
+            return TakeMoves(line);
+        }
+    } else if (game_.MovesFull() && IsMoveLine(line)) {
+        game_.NoteLost(LostRule::Past256, 1, MarksFrom(line, 0));
     }
+    if (open_ && line.starts_with(lit::ResultLine)) {
+        if (!decided_)
+            if (const std::optional<GameResult> result = SummaryLineResult(line)) game_.SetResult(*result);
+        ended_ = true;
+    }
+}
+
+void LenientKi2Reader::Open() {
+    open_ = true;
+    game_.StartMoves();
+    game_.TakeFirstName({});
+    game_.TakeSecondName({});
 }
 
 void LenientKi2Reader::TakeMoves(std::string_view line) {
     movesSeen_ = true;
     for (std::size_t at = FindMark(line, 0); at != std::string_view::npos;) {
         const std::size_t next = FindMark(line, at + 2);
-        if (readerState_ != ReaderState::TakingMoves) {
+        if (ended_) {
             if (game_.MovesFull()) game_.NoteLost(LostRule::Past256, 1, MarksFrom(line, at));
             return;
         }
@@ -181,20 +205,19 @@ void LenientKi2Reader::TakeMove(std::string_view text) {
     const LenientMove m = ReadLenientMove(text);
     if (m.ends) {
         game_.SetResult(ResultFor(m.winner, SideOfMove(game_.MoveIndex())));
-        readerState_ = ReaderState::MovesEnded;
+        decided_ = ended_ = true;
         return;
     }
     if (m.text.empty()) return;  // a mark with no move behind it
-    if (game_.TakeWrittenMove(m, text)) readerState_ = ReaderState::MovesEnded;
+    if (game_.TakeWrittenMove(m, text)) ended_ = true;
 }
 
 void LenientKi2Reader::EndGame() {
-    if (readerState_ != ReaderState::BeforeFirst) {
+    if (open_) {
         if (handicap_) game_.NoteGame(GameNote::Handicap);
-        game_.EndGame(readerState_, !handicap_);
+        game_.EndGame(ReaderState::MovesEnded, !handicap_);
     }
-    readerState_ = ReaderState::BeforeFirst;
-    handicap_ = movesSeen_ = false;
+    open_ = firstSeen_ = secondSeen_ = dateSeen_ = movesSeen_ = ended_ = handicap_ = decided_ = false;
 }
 
 }  // namespace kumiban

@@ -3,16 +3,18 @@
 // file's bytes in pieces: its encoding is judged on the first 64 KiB (or the whole file), UTF-8 (with or
 // without a byte-order mark) and UTF-16 with one are turned into Shift-JIS, and the text is cut into
 // lines (without their line ends; a line longer than 64 KiB arrives in pieces of 64 KiB, each a line of
-// its own), which go to the reader of the file's record format, chosen on the file's first text: CSA
-// (csa_reader.h) where it looks like CSA, else KI2. Every record reader fills the game state through one
-// GameReading, which hands each game on as it ends.
+// its own), which go to the reader of the file's record format, chosen by the first 64 KiB of its text
+// (convert/record_format.h): KI2 (LenientKi2Reader), KIF (convert/kif_reader.h) or CSA
+// (convert/csa_reader.h). Every record reader fills the game state through one GameReading, which hands
+// each game on as it ends.
 //
 // LenientKi2Reader takes KI2 as other programs write it: the marks, spellings, digits and sources that
 // lenient_moves.h takes; any number of moves a line, a game's moves ending at its result line (まで), at a
 // line that ends the main line (変化：) or at the end of the file; comment lines (* #) and bookmarks (&)
 // passed over; results written as moves; several games a file, a header line after a game's moves
-// starting the next. Names, date and result go into the game state as the KI2 reader puts them; the side
-// of a move comes from the move index, never from its mark.
+// starting the next. A game begins at its first header line (開始日時, 先手, 後手, 手合割) or move line; a
+// name it does not give is empty, and the result is the one written as a move, else the one its まで line
+// names (convert/result_words.h). The side of a move comes from the move index, never from its mark.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@
 #include "convert/encoding.h"
 #include "convert/game_reading.h"
 #include "convert/game_state.h"
+#include "convert/kif_reader.h"
+#include "convert/record_format.h"
 #include "convert/record_lines.h"
 
 namespace kumiban {
@@ -32,21 +36,25 @@ public:
     void Finish() override { EndGame(); }
 
 private:
+    void Open();
     void TakeMoves(std::string_view line);
     void TakeMove(std::string_view text);
-    bool MovesBegun() const;
     void EndGame();
 
     GameReading& game_;
-    ReaderState readerState_ = ReaderState::BeforeFirst;
-    bool handicap_ = false, movesSeen_ = false;
+    bool open_ = false;                                      // a game is being read
+    bool firstSeen_ = false, secondSeen_ = false, dateSeen_ = false;
+    bool movesSeen_ = false, ended_ = false;                 // its moves began; they ended
+    bool handicap_ = false;                                  // not written, its moves not played
+    bool decided_ = false;                                   // a result written as a move: まで changes nothing
 };
 
 class LenientReader {
 public:
     // A handicap game (手合割 other than 平手) is handed on not to be written: the format has no place for
     // its starting position.
-    LenientReader(GameState& state, const ReaderHooks& hooks) : game_(state, hooks), ki2_(game_), csa_(game_) {}
+    LenientReader(GameState& state, const ReaderHooks& hooks)
+        : game_(state, hooks), ki2_(game_), kif_(game_), csa_(game_) {}
 
     void Feed(std::string_view bytes);
     // Reads the rest and hands on the last game.
@@ -57,6 +65,8 @@ public:
     bool Transcoded() const { return converter_.has_value(); }
     int Unmapped() const { return converter_ ? converter_->Unmapped() : 0; }
     int GamesRead() const { return game_.GamesRead(); }
+    // The record format the text was read as (known as the encoding is).
+    RecordFormat Format() const { return format_; }
     const GameMoves& Game() const { return game_.Moves(); }
 
 private:
@@ -70,8 +80,10 @@ private:
 
     GameReading game_;
     LenientKi2Reader ki2_;
+    KifReader kif_;
     CsaReader csa_;
-    RecordLines* records_ = nullptr;  // the reader of the file's record format, chosen on its first text
+    RecordFormat format_ = RecordFormat::Ki2;
+    RecordLines* records_ = &ki2_;  // the reader of the file's record format
     std::string head_;
     bool decided_ = false;
     EncodingGuess guess_;

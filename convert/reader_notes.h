@@ -13,10 +13,10 @@ namespace kumiban {
 
 // Notes on a game as a whole.
 enum class GameNote : std::uint8_t {
-    SecondLineMissing,      // a 先手： line and no 後手： line: second player, result and moves are the game before's
-    NoMoves,                // a 後手： line and no move: the block holds what the games before left in it
-    Handicap,               // 手合割 other than 平手: replayed from the even position, or (lenient) not written
-    MoreGames,              // a 先手： line after the moves began: the file goes on with another game
+    SecondLineMissing,  // a 先手： line and no 後手： line: second player and result are the game before's
+    NoMoves,            // no move stored: the block is written with its end marker at slot 0
+    Handicap,           // 手合割 other than 平手: replayed from the even position, or (lenient) not written
+    MoreGames,          // a 先手： line after the moves began: the file goes on with another game
 };
 using GameNotes = FlagSet<GameNote, std::uint8_t>;
 
@@ -38,10 +38,21 @@ enum class Unstored : std::uint8_t {
 };
 using UnstoredParts = FlagSet<Unstored, std::uint8_t>;
 
+// The fields of a game's header; a field the game's record did not set keeps what an earlier game (or the
+// default) left in it.
+enum class HeaderField : std::uint8_t {
+    Date,        // year, month and day: carried when any of them was not set
+    FirstName,
+    SecondName,
+    Result,
+};
+using HeaderFields = FlagSet<HeaderField, std::uint8_t>;
+
 // A game at its end, while the game state holds it.
 struct GameEnd {
     int moves = 0;      // moves it stored
     bool write = true;  // false for a game the format has no place for (a handicap, in the lenient reading)
+    HeaderFields carried{};  // the fields that hold what came before this game
 };
 
 // Takes each game a reader has read.

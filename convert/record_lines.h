@@ -1,5 +1,5 @@
 #pragma once
-// The reader of one record format, fed a file's lines as Shift-JIS text by the lenient reading.
+// The reader of one record format, fed a file's lines as Shift-JIS text (convert/lenient_reader.h).
 #include <string_view>
 
 namespace kumiban {

@@ -62,8 +62,11 @@ void Array(std::string& out, std::string_view key, const std::vector<Item>& item
 std::string GameObject(const GameReport& game) {
     std::string out = "{";
     Field(out, "game", game.number ? std::to_string(game.number) : "null");
+    if (!game.number && game.notes.Has(GameNote::Handicap)) Field(out, "skipped", Quoted("handicap"));
     Field(out, "moves", std::to_string(game.moves));
     if (game.notes) Field(out, "notes", CodeList(game.notes, kGameNotes, GameNoteCode));
+    if (game.carried) Field(out, "carried", CodeList(game.carried, kHeaderFields, CarriedCode));
+    if (game.unstored) Field(out, "not_stored", CodeList(game.unstored, kUnstoredParts, UnstoredCode));
     Array(out, "move_notes", game.moveNotes, [](const MoveNote& m) {
         std::string note = "{";
         Field(note, "ply", std::to_string(m.ply));
@@ -92,6 +95,8 @@ std::string ReportJsonLine(const RunReport& report, const FileReport& file) {
         Field(out, "reason", Quoted(SkipText(file)));
     }
     if (file.encoding != TextEncoding::ShiftJis) Field(out, "encoding", Quoted(EncodingCode(file.encoding)));
+    if (file.format != RecordFormat::Ki2) Field(out, "format", Quoted(FormatCode(file.format)));
+    if (file.looksLike != RecordFormat::Ki2) Field(out, "looks_like", Quoted(FormatCode(file.looksLike)));
     if (file.unmapped) Field(out, "unmapped", std::to_string(file.unmapped));
     Array(out, "games", file.games, GameObject);
     return out + '}';

@@ -29,6 +29,7 @@ FileReport& ReportNotes::StartFile(std::string_view name) {
     file_.name.assign(name);
     file_.unread = InputProblem::None, file_.noGame = NoGameReason::None;
     file_.encoding = TextEncoding::ShiftJis, file_.unmapped = 0;
+    file_.format = file_.looksLike = RecordFormat::Ki2;
     file_.games.clear();
     game_ = {};
     written_ = 0;
@@ -52,6 +53,8 @@ void ReportNotes::NoteMove(int moveIndex, std::string_view written, MoveDoubts d
 void ReportNotes::EndGame(const GameEnd& end, int number) {
     game_.number = number;
     game_.moves = end.moves;
+    game_.carried = end.carried;
+    report_.gamesNotStored += number != 0 && game_.unstored;
     written_ += number != 0;
     report_.gamesWritten += number != 0;
     report_.gamesSkipped += number == 0;
@@ -66,6 +69,7 @@ void ReportNotes::EndFile() {
     ++report_.filesMatched;
     report_.filesUnmapped += file_.unmapped > 0;
     report_.filesWithoutGame += written_ == 0;
+    report_.filesOtherFormat += !report_.lenient && file_.OtherFormat();
     if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && file_.Noted())) report_.files.push_back(file_);
 }
 
@@ -82,6 +86,8 @@ std::string_view SkipCode(const FileReport& file) {
         case NoGameReason::NoFirstLine: return "no-game";
         case NoGameReason::LooksUtf8: return "utf-8";
         case NoGameReason::LooksUtf16: return "utf-16";
+        case NoGameReason::NoRecord: return "no-game";
+        case NoGameReason::Handicap: return "handicap";
     }
     return "";
 }
@@ -100,6 +106,10 @@ std::string_view SkipText(const FileReport& file) {
         case NoGameReason::LooksUtf8: return "looks like UTF-8, not Shift-JIS (the lenient reading takes it)";
         case NoGameReason::LooksUtf16:
             return "looks like UTF-16, not Shift-JIS (the lenient reading takes it with a byte-order mark)";
+        case NoGameReason::NoRecord: return "nothing in it reads as a game record";
+        case NoGameReason::Handicap:
+            return "only games that do not start from the standard position (a handicap, a board diagram, pieces in "
+                   "hand), which the format has no place for";
     }
     return "";
 }
@@ -127,10 +137,11 @@ std::string_view GameNoteCode(GameNote note) {
 
 std::string_view GameNoteText(GameNote note, bool lenient) {
     switch (note) {
-        case GameNote::SecondLineMissing: return "no 後手： line: the second player, the result and the moves are the game before's";
-        case GameNote::NoMoves: return "no move: the move block holds what the games before left in it";
+        case GameNote::SecondLineMissing: return "no 後手： line: the second player and the result are the game before's, and no move was read";
+        case GameNote::NoMoves: return "no move: written with an empty move block";
         case GameNote::Handicap:
-            return lenient ? "a handicap game (手合割): not written, the format has no place for its starting position"
+            return lenient ? "not from the standard starting position (手合割 other than 平手, a board diagram, pieces in "
+                             "hand): not written, the format has no place for it"
                            : "a handicap game (手合割): replayed from the even starting position, the format has no "
                              "place for another one";
         case GameNote::MoreGames:
@@ -189,12 +200,58 @@ std::string_view LostText(LostRule rule) {
     return "";
 }
 
+std::string_view UnstoredCode(Unstored part) {
+    switch (part) {
+        case Unstored::SideLines: return "side-lines";
+        case Unstored::Comments: return "comments";
+        case Unstored::Times: return "times";
+    }
+    return "";
+}
+
+std::string_view UnstoredText(Unstored part) {
+    switch (part) {
+        case Unstored::SideLines: return "side lines (変化)";
+        case Unstored::Comments: return "comments";
+        case Unstored::Times: return "times (消費時間)";
+    }
+    return "";
+}
+
+std::string_view CarriedCode(HeaderField field) {
+    switch (field) {
+        case HeaderField::Date: return "date";
+        case HeaderField::FirstName: return "first";
+        case HeaderField::SecondName: return "second";
+        case HeaderField::Result: return "result";
+    }
+    return "";
+}
+
+std::string_view CarriedText(HeaderField field) {
+    switch (field) {
+        case HeaderField::Date: return "the date";
+        case HeaderField::FirstName: return "the first player";
+        case HeaderField::SecondName: return "the second player";
+        case HeaderField::Result: return "the result";
+    }
+    return "";
+}
+
 namespace {
 
 std::string Count(int n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
+
+template <class Flag, class Bits, std::size_t N>
+std::string Listed(FlagSet<Flag, Bits> set, const Flag (&all)[N], std::string_view (*text)(Flag)) {
+    std::string out;
+    for (Flag f : all)
+        if (set.Has(f)) out += (out.empty() ? "" : ", ") + std::string(text(f));
+    return out;
+}
 
 void AddGameLines(std::string& out, const std::string& name, const GameReport& game, bool lenient) {
     const std::string head = name + ": " + (game.number ? "game " + std::to_string(game.number) : "a game") + ": ";
@@ -209,9 +266,27 @@ void AddGameLines(std::string& out, const std::string& name, const GameReport& g
     for (const LostMoves& l : game.lost)
         out += head + Count(l.moves, "move", "moves") + " not read, " + std::string(LostText(l.rule)) +
                " (after move " + std::to_string(l.after) + ", " + Count(l.lines, "line", "lines") + ")\n";
+    if (game.unstored) out += head + NotStoredText(game.unstored) + "\n";
+    if (game.carried) out += head + CarriedLine(game.carried) + "\n";
 }
 
 }  // namespace
+
+std::string NotStoredText(UnstoredParts parts) {
+    return "read past, not stored: " + Listed(parts, kUnstoredParts, UnstoredText);
+}
+
+std::string CarriedLine(HeaderFields fields) {
+    return Listed(fields, kHeaderFields, CarriedText) + " not in its record: as an earlier game or the default left it";
+}
+
+std::string OtherFormatText(const FileReport& file) {
+    const std::string_view in = file.noGame == NoGameReason::LooksUtf8    ? " in UTF-8"
+                                : file.noGame == NoGameReason::LooksUtf16 ? " in UTF-16"
+                                                                          : "";
+    return "looks like " + std::string(FormatName(file.looksLike)) + std::string(in) +
+           ", which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)";
+}
 
 std::string ReportSummary(const RunReport& r) {
     std::string text;
@@ -223,7 +298,12 @@ std::string ReportSummary(const RunReport& r) {
         part(std::to_string(r.gamesInDoubt) + " of " + Count(r.gamesWritten, "game", "games") +
              (r.gamesInDoubt == 1 ? " holds" : " hold") + " moves in doubt");
     if (r.gamesMended) part(Count(r.gamesMended, "game has", "games have") + " moves taken other than written");
+    if (r.gamesNotStored)
+        part(Count(r.gamesNotStored, "game holds", "games hold") + " side lines, comments or times, which are not stored");
     if (r.filesUnmapped) part(Count(r.filesUnmapped, "file has", "files have") + " characters that Shift-JIS lacks");
+    if (r.filesOtherFormat)
+        part(Count(r.filesOtherFormat, "file looks", "files look") +
+             " like KIF, CSA or KI2 in UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads");
     return text.empty() ? text : text + ".";
 }
 
@@ -234,6 +314,7 @@ std::string ReportDetails(const RunReport& report, bool lenient) {
         if (file.Skipped()) out += name + ": no game: " + std::string(SkipText(file)) + "\n";
         if (file.unmapped)
             out += name + ": " + Count(file.unmapped, "character", "characters") + " that Shift-JIS lacks written 〓\n";
+        if (!report.lenient && file.OtherFormat()) out += name + ": " + OtherFormatText(file) + "\n";
         for (const GameReport& game : file.games) AddGameLines(out, name, game, lenient);
     }
     return out;

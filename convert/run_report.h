@@ -10,6 +10,7 @@
 #include "convert/encoding.h"
 #include "convert/run_files.h"
 #include "convert/reader_notes.h"
+#include "convert/record_format.h"
 
 namespace kumiban {
 
@@ -19,6 +20,8 @@ enum class NoGameReason : std::uint8_t {
     NoFirstLine,  // no 先手： line
     LooksUtf8,    // no game, and the bytes are UTF-8 (the lenient reading takes them)
     LooksUtf16,   // no game, and the bytes are UTF-16
+    NoRecord,     // (lenient) nothing in it reads as a game
+    Handicap,     // (lenient) only games the format has no place for: another starting position
 };
 
 inline constexpr GameNote kGameNotes[] = {GameNote::SecondLineMissing, GameNote::NoMoves, GameNote::Handicap,
@@ -27,6 +30,9 @@ inline constexpr MoveDoubt kMoveDoubts[] = {MoveDoubt::Unresolved,    MoveDoubt:
                                             MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
                                             MoveDoubt::MendedToDrop,  MoveDoubt::SourceNotMover,
                                             MoveDoubt::NotAsWritten};
+inline constexpr Unstored kUnstoredParts[] = {Unstored::SideLines, Unstored::Comments, Unstored::Times};
+inline constexpr HeaderField kHeaderFields[] = {HeaderField::Date, HeaderField::FirstName, HeaderField::SecondName,
+                                                HeaderField::Result};
 // The doubts of a move taken other than written; the others leave a move in doubt.
 inline constexpr MoveDoubts kMendedDoubts = {MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
                                              MoveDoubt::MendedToDrop};
@@ -49,13 +55,14 @@ struct GameReport {
     int moves = 0;   // moves it stored
     GameNotes notes{};
     UnstoredParts unstored{};  // what the record held that the game does not keep
+    HeaderFields carried{};    // fields that hold what an earlier game or the default left
     MoveDoubts doubts{};  // of all its moves together, also where moveNotes are not kept
     std::vector<MoveNote> moveNotes;
     std::vector<LostMoves> lost;  // at most one a rule, in the order first met
 
     bool InDoubt() const;  // a note, an unresolved move, a drop not held, or lost moves
     bool Mended() const;   // a move taken other than written
-    bool Noted() const { return number == 0 || InDoubt() || Mended(); }  // anything to say
+    bool Noted() const { return number == 0 || InDoubt() || Mended() || unstored || carried; }  // anything to say
     void Lose(LostRule rule, int after, int lines, int moves);
 };
 
@@ -64,10 +71,16 @@ struct FileReport {
     InputProblem unread = InputProblem::None;  // why it was not read: NotRegular, Held, NoPermission, TooLong
     NoGameReason noGame = NoGameReason::None;  // why it was read and gave no game
     TextEncoding encoding = TextEncoding::ShiftJis;
+    RecordFormat format = RecordFormat::Ki2;     // (lenient) the format it was read as
+    RecordFormat looksLike = RecordFormat::Ki2;  // (strict) another format its first lines show
     int unmapped = 0;  // characters that Shift-JIS lacks, written 〓 (lenient reading)
     std::vector<GameReport> games;  // in the order they were read, skipped ones included
 
     bool Skipped() const { return unread != InputProblem::None || noGame != NoGameReason::None; }
+    // (strict) a record the lenient reading takes: KIF, CSA, or KI2 in UTF-8 or UTF-16.
+    bool OtherFormat() const {
+        return looksLike != RecordFormat::Ki2 || noGame == NoGameReason::LooksUtf8 || noGame == NoGameReason::LooksUtf16;
+    }
     bool Noted() const;  // anything to say beyond the numbers of clean games
 };
 
@@ -77,12 +90,18 @@ enum class ReportFiles : std::uint8_t { None, Noted, Every };
 
 struct RunReport {
     std::string folder;             // the prefix the names are listed under, as given
+    bool lenient = false;           // the reading of the run
     std::vector<FileReport> files;  // the matched names kept (ReportFiles), in listing order
     // Over every matched name, listed or not.
     int filesMatched = 0, filesWithoutGame = 0, filesUnmapped = 0;
+    int filesOtherFormat = 0;  // (strict) files that the lenient reading takes (FileReport::OtherFormat)
     int gamesWritten = 0, gamesSkipped = 0, gamesInDoubt = 0, gamesMended = 0;
+    int gamesNotStored = 0;  // written games whose record held side lines, comments or times
 
-    bool Noted() const { return filesWithoutGame || filesUnmapped || gamesSkipped || gamesInDoubt || gamesMended; }
+    bool Noted() const {
+        return filesWithoutGame || filesUnmapped || filesOtherFormat || gamesSkipped || gamesInDoubt || gamesMended ||
+               gamesNotStored;
+    }
 };
 
 // The run report filled as the files are read: the readers' notes go to the game being read; each game as
@@ -123,6 +142,17 @@ std::string_view DoubtCode(MoveDoubt doubt);    // "drop-not-held"
 std::string_view DoubtText(MoveDoubt doubt);
 std::string_view LostCode(LostRule rule);       // "past-sixth"
 std::string_view LostText(LostRule rule);
+std::string_view UnstoredCode(Unstored part);   // "side-lines"
+std::string_view UnstoredText(Unstored part);   // "side lines (変化)"
+std::string_view CarriedCode(HeaderField field);  // "date"
+std::string_view CarriedText(HeaderField field);  // "the date"
+
+// "read past, not stored: side lines (変化), times (消費時間)"
+std::string NotStoredText(UnstoredParts parts);
+// "the date not in its record: as an earlier game or the default left it"
+std::string CarriedLine(HeaderFields fields);
+// (strict) "looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)"
+std::string OtherFormatText(const FileReport& file);
 
 // One sentence on what was noted ("2 of 30 files gave no game; 3 of 28 games hold moves in doubt."),
 // empty when nothing was. The front end adds how to see the rest.
@@ -131,6 +161,7 @@ std::string ReportSummary(const RunReport& report);
 // One line for each listed file with something to say, in listing order:
 //   b.ki2: no game: looks like UTF-8 (try --lenient)
 //   c.ki2: game 4: move 37 ▲２六金: a drop of a kind the mover held none of
+//   d.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)
 std::string ReportDetails(const RunReport& report, bool lenient);
 
 }  // namespace kumiban

@@ -24,8 +24,8 @@ struct LenientGame {
 };
 
 inline bool SameReport(const GameReport& a, const GameReport& b) {
-    if (a.number != b.number || a.moves != b.moves || a.notes != b.notes || a.moveNotes.size() != b.moveNotes.size() ||
-        a.lost.size() != b.lost.size())
+    if (a.number != b.number || a.moves != b.moves || a.notes != b.notes || a.unstored != b.unstored ||
+        a.carried != b.carried || a.moveNotes.size() != b.moveNotes.size() || a.lost.size() != b.lost.size())
         return false;
     for (std::size_t i = 0; i < a.moveNotes.size(); ++i)
         if (a.moveNotes[i].ply != b.moveNotes[i].ply || a.moveNotes[i].doubts != b.moveNotes[i].doubts ||

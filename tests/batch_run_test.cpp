@@ -224,9 +224,12 @@ TEST(BatchRun, StateCarriesAcrossFilesAndRuns) {
     EXPECT_EQ(e1.firstName, "Only first");
     EXPECT_EQ(e1.secondName, "Second");  // the rest is the previous game's
     EXPECT_EQ(e1.result, 2);
-    EXPECT_EQ(BlockOf(moves, 1), BlockOf(moves, 0));
+    // Games 2 and 3 store no move: their blocks end at slot 0, the rest as the ten-move game left it.
+    for (int g : {1, 2}) {
+        EXPECT_EQ(moves[512 * g], '\0');
+        EXPECT_EQ(moves.substr(512 * g + 1, 511), moves.substr(1, 511));
+    }
     EXPECT_EQ(e2.result, 0);
-    EXPECT_EQ(BlockOf(moves, 2), BlockOf(moves, 0));
     // 同 of the first move goes to the last destination of the game before (４一) : a drop there.
     EXPECT_EQ(StoredMoves(BlockOf(moves, 3), 3), (Moves{"P*4a", "5c5d", "2h5h"}));
     EXPECT_EQ(moves.substr(3 * 512 + 6, 1), std::string(1, '\0'));

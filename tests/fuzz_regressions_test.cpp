@@ -11,6 +11,7 @@
 #endif
 #include "fuzz/dump_check.h"
 #include "fuzz/ki2_file_check.h"
+#include "fuzz/kif_check.h"
 #include "fuzz/lenient_check.h"
 #include "fuzz/parse_move_check.h"
 #include "tests/support.h"
@@ -27,7 +28,7 @@ struct Target {
 
 constexpr Target kTargets[] = {
     {"ki2_file", fuzz::CheckKi2File}, {"parse_move", fuzz::CheckParseMove}, {"dump", fuzz::CheckDump},
-    {"lenient", fuzz::CheckLenientFile},
+    {"lenient", fuzz::CheckLenientFile}, {"kif", fuzz::CheckKifFile},
 #ifndef _WIN32
     {"batch", fuzz::CheckBatch},
 #endif

@@ -159,8 +159,9 @@ TEST(LenientReader, ResultsWrittenAsMoves) {
         EXPECT_EQ(games[0].result, c.result) << c.moves;
         EXPECT_EQ(games[0].moves.size(), c.stored) << c.moves;
     }
-    // A まで line behind still names the winner, as in a KI2 file.
-    EXPECT_EQ(ReadLenient(Sjis(std::string(kHeader) + "▲７六歩 △投了\nまで1手で後手の勝ち\n"))[0].result, 2);
+    // The result written as a move decides; a まで line behind it changes nothing, also where it disagrees.
+    EXPECT_EQ(ReadLenient(Sjis(std::string(kHeader) + "▲７六歩 △投了\nまで1手で後手の勝ち\n"))[0].result, 1);
+    EXPECT_EQ(ReadLenient(Sjis(std::string(kHeader) + "▲７六歩 △中断\nまで1手で先手の勝ち\n"))[0].result, 0);
 }
 
 TEST(LenientReader, WhereTheMovesEnd) {

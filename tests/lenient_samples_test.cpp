@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "convert/batch_run.h"
+#include "convert/game_files.h"
 #include "convert/move_code.h"
 #include "tests/move_fixture.h"
 
@@ -196,12 +197,42 @@ class LenientSamples : public testing::TestWithParam<Form> {};
 TEST_P(LenientSamples, EveryMoveAsPlayed) {
     const Form& form = GetParam();
     test::TempDir dir;
-    const Outputs strict = Convert(test::SamplesDir() + "/ki2/real*.ki2", dir, false);
+    const Outputs plain = Convert(test::SamplesDir() + "/ki2/real*.ki2", dir, true);
     for (int g = 0; g < kGames; ++g) test::WriteFile(dir / (Name(g) + ".ki2"), form.encode(Write(Samples()[g], form.layout)));
     const Outputs lenient = Convert(dir / "real*.ki2", dir, true);
     ExpectPlayedMoves(lenient.moves);
-    EXPECT_TRUE(lenient.list == strict.list) << "names, dates and results";
+    EXPECT_TRUE(lenient.list == plain.list) << "names, dates and results";
+    EXPECT_TRUE(lenient.moves == plain.moves);
+}
+
+// The lenient reading of the samples against the strict one: the same moves and names; the results
+// written 先手の反則勝ち and 後手の反則勝ち, a date line behind the 先手 line and a date in ISO form
+// (2017-03-22T01:00:00.000Z) are read, where the strict reading gives no result and the date before.
+TEST(LenientSamples, WhatOnlyTheLenientReadingReads) {
+    test::TempDir dir;
+    const Outputs strict = Convert(test::SamplesDir() + "/ki2/real*.ki2", dir, false);
+    const Outputs lenient = Convert(test::SamplesDir() + "/ki2/real*.ki2", dir, true);
     EXPECT_TRUE(lenient.moves == strict.moves);
+    struct Change {
+        int game;
+        unsigned year, month, day, result;  // as the lenient reading has them
+    };
+    const Change changes[] = {{13, 2001, 10, 4, 1}, {15, 2004, 5, 31, 2}, {22, 2014, 9, 18, 2}, {24, 2017, 3, 22, 1}};
+    for (int g = 0; g < kGames; ++g) {
+        const GameEntry s = test::EntryOf(strict.list, g), l = test::EntryOf(lenient.list, g);
+        EXPECT_EQ(l.firstName, s.firstName);
+        EXPECT_EQ(l.secondName, s.secondName);
+        const Change* change = nullptr;
+        for (const Change& c : changes)
+            if (c.game == g) change = &c;
+        if (!change) {
+            EXPECT_TRUE(l.year == s.year && l.month == s.month && l.day == s.day && l.result == s.result) << Name(g);
+            continue;
+        }
+        EXPECT_TRUE(l.year == change->year && l.month == change->month && l.day == change->day) << Name(g);
+        EXPECT_EQ(l.result, change->result) << Name(g);
+        EXPECT_FALSE(s.year == l.year && s.month == l.month && s.day == l.day && s.result == l.result) << Name(g);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LenientSamples, testing::ValuesIn(Forms()), [](const auto& info) {
@@ -221,7 +252,8 @@ TEST(LenientSamples, AllGamesInOneFile) {
             test::WriteFile(dir / ("files/" + std::string(copy) + Name(g) + ".ki2"),
                             test::ReadFile(test::SamplesDir() + "/ki2/" + Name(g) + ".ki2"));
     GameState state;
-    ASSERT_EQ(RunBatchConversion(dir / "files/*.ki2", dir / "files.mix", state).count, 2 * kGames);
+    ASSERT_EQ(RunBatchConversionWith(dir / "files/*.ki2", dir / "files.mix", state, {.lenient = true}, nullptr).count,
+              2 * kGames);
     const std::string list = test::ReadFile(dir / "files.mix"), moves = test::ReadFile(dir / "files.mKF");
     for (const char* folder : {"/ki2/", "/ki2-utf8/"}) {
         std::string all;

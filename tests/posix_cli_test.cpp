@@ -365,7 +365,8 @@ TEST(CliConvert, ReportQuietAndLenient) {
                                 "reading takes it)\"}\n";
     const std::string d = "{\"file\":\"" + dir / "d.ki2" + "\",\"games\":[{\"game\":2,\"moves\":1}]}\n";
     const std::string summary =
-        "kumiban-cli: 1 of 3 files gave no game; 1 of 2 games holds moves in doubt.";
+        "kumiban-cli: 1 of 3 files gave no game; 1 of 2 games holds moves in doubt; 1 file looks like KIF, CSA or "
+        "KI2 in UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.";
 
     struct Case {
         std::vector<std::string> options;

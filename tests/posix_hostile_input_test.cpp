@@ -106,8 +106,9 @@ std::vector<HostileCase> Cases() {
          }),
          true, kSevenMoves},
         // One piece without a line feed: only its first line is seen, so the file stops after 先手.
+        // One line: the first name, and no move (the block ends at slot 0).
         {"CR line ends", Bytes([] { return test::Sjis("先手：A\r後手：B\r▲７六歩\rまで1手で先手の勝ち\r"); }), true,
-         {"2g2f"}, "A"},
+         {}, "A"},
         // A lead byte takes the byte behind it unexamined, the line feed included.
         {"lead byte at the end of every line",
          Bytes([] {
@@ -116,7 +117,7 @@ std::vector<HostileCase> Cases() {
          }),
          true, {"7g7f"}, "A\x82\n", 1},
         {"name ending in a lead byte at the end of the file", Bytes([] { return test::Sjis("先手：AB") + "\x82"; }),
-         true, {"2g2f"}, "AB"},
+         true, {}, "AB"},
         {"UTF-8 file", Bytes([utf8Game] { return utf8Game; }), false, {}},
         {"UTF-16 file", Bytes([utf8Game] { return Utf16(utf8Game); }), false, {}},
         {"PNG file",
@@ -320,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return test::CaseName(info.param.what); });
 
 // The lenient reading holds at most a line of 64 KiB and, without a report, nothing of a game past its
-// end: a file of 1 GiB without a line feed, a sparse file of 3 GiB and a file of 5,000,000 先手： lines
+// end: a file of 1 GiB of moves without a line feed, a sparse file of 3 GiB and a file of 5,000,000 先手： lines
 // (each a game of its own) each convert beside a sound game under a limit of 64 MB of address space.
 TEST(HostileLenient, LargeFilesInLittleMemory) {
     struct Case {
@@ -335,7 +336,7 @@ TEST(HostileLenient, LargeFilesInLittleMemory) {
              std::ofstream out(path, std::ios::binary);
              for (std::uint64_t n = 0; n < (std::uint64_t{1} << 30); n += chunk.size()) out << chunk;
          },
-         0},
+         1},  // a game without names, of 256 moves
         {"3 GiB sparse",
          [](const std::string& path) {
              test::WriteFile(path, "");

@@ -196,16 +196,19 @@ TEST(ReadKi2, WhatEachStateListensTo) {
     EXPECT_EQ(state.header.month, 2);
     EXPECT_EQ(state.header.day, 9);
 
-    // 先手 without 後手: read (1), only the first name and the date change.
+    // 先手 without 後手: read (1), only the first name and the date change; no move is stored, so the block
+    // gets its end marker at slot 0.
     GameState one;
     std::strcpy(one.header.secondName, "old");
     one.header.result = GameResult::SecondWon;
     one.moveBlock[0] = 77;
+    one.moveBlock[1] = 78;
     EXPECT_EQ(ReadKi2Bytes(Lines({"開始日時：2001/2/3", "先手：A", "▲７六歩", "まで1手で先手の勝ち"}), one), ReaderState::AfterFirst);
     EXPECT_STREQ(one.header.firstName, "A");
     EXPECT_STREQ(one.header.secondName, "old");
     EXPECT_EQ(one.header.result, GameResult::SecondWon);
-    EXPECT_EQ(one.moveBlock[0], 77);
+    EXPECT_EQ(one.moveBlock[0], 0);
+    EXPECT_EQ(one.moveBlock[1], 78);
     EXPECT_EQ(one.header.day, 3);
 
     // No 先手 line: not read, but a date line has changed the date all the same.
@@ -321,9 +324,16 @@ TEST(ReadKi2, MoveBlockKeepsWhatEarlierGamesLeft) {
     EXPECT_EQ(state.moveBlock[6], 0);
     for (int i = 7; i < 512; ++i) EXPECT_EQ(state.moveBlock[i], ten[i]) << "byte " << i;
 
-    // A game without a move leaves the whole block alone.
+    // A game without a move writes only the end marker at slot 0: it never holds another game's moves.
+    for (const std::string& file : {Game({"まで0手で中断"}), Sjis("先手：A\n▲７六歩\n")}) {
+        state.moveBlock = ten;
+        EXPECT_NE(ReadKi2Bytes(file, state), ReaderState::BeforeFirst);
+        EXPECT_EQ(state.moveBlock[0], 0);
+        for (int i = 1; i < 512; ++i) EXPECT_EQ(state.moveBlock[i], ten[i]) << "byte " << i;
+    }
+    // A file that gives no game leaves the block alone.
     state.moveBlock = ten;
-    EXPECT_EQ(ReadKi2Bytes(Game({"まで0手で中断"}), state), ReaderState::TakingMoves);
+    EXPECT_EQ(ReadKi2Bytes(Sjis("開始日時：2001/2/3\n"), state), ReaderState::BeforeFirst);
     EXPECT_EQ(state.moveBlock, ten);
 }
 

@@ -279,7 +279,9 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     EXPECT_EQ(report.filesWithoutGame, 10);
     EXPECT_EQ(report.gamesWritten, 2);
     EXPECT_EQ(report.gamesInDoubt, 0);
-    EXPECT_EQ(ReportSummary(report), "10 of 12 files gave no game.");
+    EXPECT_EQ(report.filesOtherFormat, 5);  // e, f, g, h, l
+    EXPECT_EQ(ReportSummary(report), "10 of 12 files gave no game; 5 files look like KIF, CSA or KI2 in UTF-8 or "
+                                     "UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.");
 
     // Kept when Noted, only the names with something to say; the counts are the same.
     EXPECT_EQ(noted.files.size(), 10u);
@@ -349,7 +351,9 @@ TEST(RunReport, ChangesNoByte) {
     }
 }
 
-// The 28 sample games: one note, the two moves of real28 behind its 256th.
+// The 28 sample games: the two moves of real28 behind its 256th; the dates of real23 (its date line stands
+// behind 先手, where the strict reading does not look), of real25 (2017-03-22T01:00:00.000Z: only the year
+// reads as %d/%d/%d) and of real28 (no date line) are carried.
 TEST(RunReport, SampleGames) {
     GameState state;
     test::TempDir dir;
@@ -359,13 +363,23 @@ TEST(RunReport, SampleGames) {
     EXPECT_EQ(report.filesMatched, 28);
     EXPECT_EQ(report.gamesWritten, 28);
     EXPECT_EQ(report.gamesInDoubt, 1);
-    ASSERT_EQ(report.files.size(), 1u);
-    EXPECT_EQ(report.files[0].name, "real28.ki2");
-    ASSERT_EQ(report.files[0].games.size(), 1u);
-    EXPECT_EQ(LostOf(report.files[0].games[0]), (std::vector<Lost>{{LostRule::Past256, 256, 1, 2}}));
+    ASSERT_EQ(report.files.size(), 3u);
+    EXPECT_EQ(report.files[0].name, "real23.ki2");
+    EXPECT_EQ(report.files[1].name, "real25.ki2");
+    EXPECT_EQ(report.files[2].name, "real28.ki2");
+    for (int i : {0, 1}) {
+        ASSERT_EQ(report.files[i].games.size(), 1u);
+        EXPECT_EQ(report.files[i].games[0].carried, HeaderField::Date);
+    }
+    ASSERT_EQ(report.files[2].games.size(), 1u);
+    EXPECT_EQ(LostOf(report.files[2].games[0]), (std::vector<Lost>{{LostRule::Past256, 256, 1, 2}}));
+    EXPECT_EQ(report.files[2].games[0].carried, HeaderField::Date);
     EXPECT_EQ(ReportSummary(report), "1 of 28 games holds moves in doubt.");
     EXPECT_EQ(ReportDetails(report, false),
-              "real28.ki2: game 28: 2 moves not read, behind the 256th move (after move 256, 1 line)\n");
+              "real23.ki2: game 23: the date not in its record: as an earlier game or the default left it\n"
+              "real25.ki2: game 25: the date not in its record: as an earlier game or the default left it\n"
+              "real28.ki2: game 28: 2 moves not read, behind the 256th move (after move 256, 1 line)\n"
+              "real28.ki2: game 28: the date not in its record: as an earlier game or the default left it\n");
 }
 
 }  // namespace

@@ -805,12 +805,16 @@ private slots:
         auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
         kumiban::FileReport utf8;
         utf8.noGame = kumiban::NoGameReason::LooksUtf8;
+        const QString carried = text(kumiban::CarriedLine(kumiban::HeaderField::Date));
         const QList<QStringList> expected = {
             {"b.ki2", "", "", "", QStringLiteral("no game: ") + text(kumiban::SkipText(utf8))},
+            {"b.ki2", "", "", "", text(kumiban::OtherFormatText(utf8))},
             {"c.ki2", "2", "3", QStringLiteral("▲５五角打"), text(kumiban::DoubtText(kumiban::MoveDoubt::DropNotHeld))},
+            {"c.ki2", "2", "", "", carried},
             {"d.ki2", "3", "", "",
              QStringLiteral("4 moves not read, %1 (after move 256, 2 lines)")
                  .arg(text(kumiban::LostText(kumiban::LostRule::Past256)))},
+            {"d.ki2", "3", "", "", carried},
         };
         QCOMPARE(rows, expected);
 
