@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include <chrono>
+
 #include "cli/console.h"
 
 namespace kumiban::cli {
@@ -27,6 +29,24 @@ std::optional<std::string_view> ArgumentWalk::Value(std::string_view word, std::
     if (word.size() > name.size()) return word.substr(name.size() + 1);
     if (next_ == args_.size()) return std::nullopt;
     return args_[next_++];
+}
+
+std::optional<Date> ParseDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t n, int& value) {
+        value = 0;
+        for (char c : text.substr(at, n)) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    Date d{};
+    if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) || d.year == 0) return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year{d.year}, std::chrono::month(d.month),
+                                          std::chrono::day(d.day)};
+    if (!ymd.ok()) return std::nullopt;
+    return d;
 }
 
 int UsageError(std::string_view command, std::string_view message) {

@@ -26,12 +26,25 @@ public:
     }
     // The value of the option word (`name` or "name=VALUE"); nullopt when it has none and no word is left.
     std::optional<std::string_view> Value(std::string_view word, std::string_view name);
+    // The next word when it is no option and `wanted` takes it: the further words of an option that
+    // takes several.
+    template <class Wanted>
+    std::optional<std::string_view> NextWordIf(Wanted&& wanted) {
+        if (optionsEnd_ || next_ >= args_.size() || args_[next_] == "--" || !wanted(args_[next_])) return std::nullopt;
+        return args_[next_++];
+    }
 
 private:
     const Args& args_;
     std::size_t next_ = 0;
     bool optionsEnd_ = false;
 };
+
+// A day of the calendar written YYYY-MM-DD, from year 1 to 9999.
+struct Date {
+    int year, month, day;
+};
+std::optional<Date> ParseDate(std::string_view text);
 
 // The language of the lines kumiban-cli adds beside a run's messages, taken from the user's locale
 // once (cli/language_posix.cpp, cli/language_win32.cpp); the system's own reasons follow it as well.

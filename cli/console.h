@@ -15,6 +15,10 @@ namespace kumiban::cli {
 void WriteOut(std::string_view utf8);
 void WriteErr(std::string_view utf8);
 
+// An argument of the command line as UTF-8 text: POSIX gives the terminal's bytes, taken to be UTF-8;
+// Windows gives the ANSI code page's, which are converted.
+std::string ArgumentAsUtf8(std::string_view argument);
+
 // After the last output: false, with the system's reason, when standard output could not be written.
 bool FinishOutput(std::string& reason);
 

@@ -15,6 +15,8 @@ void WriteOut(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), 
 
 void WriteErr(std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stderr); }
 
+std::string ArgumentAsUtf8(std::string_view argument) { return std::string(argument); }
+
 bool FinishOutput(std::string& reason) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     reason = std::strerror(errno);

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -43,6 +42,9 @@ Options:
                              only by a conversion, and never names an input
                              (FILE - is standard output, and the message then
                              goes to standard error)
+  --append                   keep the games of OUTPUT and its move file and
+                             add the new ones behind them (without OUTPUT, a
+                             plain run); N件変換しました。 counts the new ones
   --quiet                    leave out the line that counts what was not read
   -h, --help                 show this help and exit
 
@@ -53,33 +55,10 @@ or when the report cannot be written, 2 on a usage error (nothing is written),
 
 namespace {
 
-struct Date {
-    int year, month, day;
-};
-
-// YYYY-MM-DD, a day of the calendar from year 1 to 9999.
-std::optional<Date> ParseDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto number = [&](std::size_t at, std::size_t n, int& value) {
-        value = 0;
-        for (char c : text.substr(at, n)) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        return true;
-    };
-    Date d{};
-    if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) || d.year == 0) return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year{d.year}, std::chrono::month(d.month),
-                                          std::chrono::day(d.day)};
-    if (!ymd.ok()) return std::nullopt;
-    return d;
-}
-
 struct Options {
     std::vector<std::string_view> paths;
     std::optional<std::string_view> date, report;
-    bool lenient = false, quiet = false;
+    bool lenient = false, quiet = false, append = false;
     std::string error;
 };
 
@@ -99,6 +78,8 @@ Options ParseOptions(const Args& args) {
             o.lenient = true;
         } else if (*a == "--quiet") {
             o.quiet = true;
+        } else if (*a == "--append") {
+            o.append = true;
         } else {
             o.error = Say(Phrase::UnknownOption, {DisplayPath(*a)});
         }
@@ -165,10 +146,12 @@ int Convert(const Args& args) {
     RunReport report;
     {
         StopOnInterrupt interrupts(control);
-        outcome = RunBatchConversionWith(
-            o.paths[0], o.paths[1], state,
-            {.lenient = o.lenient, .reportFiles = ReportFiles::None, .reportTo = o.report ? &reportTo : nullptr},
-            &report, &control);
+        outcome = RunBatchConversionWith(o.paths[0], o.paths[1], state,
+                                         {.lenient = o.lenient,
+                                          .reportFiles = ReportFiles::None,
+                                          .reportTo = o.report ? &reportTo : nullptr,
+                                          .append = o.append},
+                                         &report, &control);
     }
     Print(outcome.message + "\n", !outcome.converted() || reportOut);
     if (!outcome.reason.empty()) Complain(outcome.path + ": " + ReasonIn(UserLanguage(), outcome.reason));

@@ -1,6 +1,8 @@
 #include "cli/export_command.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -41,14 +43,19 @@ Options:
                          default a name that exists is left, and its game not
                          written); a folder, FIFO or device, and GAMELIST and
                          its move file, are never replaced
+  --games LIST           only the games of LIST, in their order: numbers and
+                         ranges such as 1-10,15,20- (20 to the last), or -
+                         for numbers read from standard input, one a line,
+                         as kumiban-cli find prints them
   -h, --help             show this help and exit
 
 Each file takes its name only when it is whole, so that no name ever holds
 part of a record.
 
 Exit status: 0 when every game was written whole, 1 when one was not (standard
-error names them) or a file cannot be created or written, 2 on a usage error,
-128 + N when signal N stopped the export.
+error names them), a file cannot be created or written, or LIST names a game
+that GAMELIST does not hold (nothing is written), 2 on a usage error, 128 + N
+when signal N stopped the export.
 )";
 
 namespace {
@@ -68,11 +75,83 @@ constexpr FormatInfo kFormats[] = {
 };
 const FormatInfo& InfoOf(Format f) { return kFormats[static_cast<int>(f)]; }
 
+// The games --games names: ranges of numbers from 1, sorted, apart, both ends included.
+struct GameRange {
+    std::int64_t first, last;
+};
+constexpr std::int64_t kToTheLast = INT64_MAX;
+
+// A game number from 1, of at most 18 digits.
+std::optional<std::int64_t> GameNumber(std::string_view text) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : text) n = n * 10 + (c - '0');
+    if (n < 1) return std::nullopt;
+    return n;
+}
+
+// The ranges in order, those that touch or overlap joined.
+std::vector<GameRange> Joined(std::vector<GameRange> ranges) {
+    std::sort(ranges.begin(), ranges.end(), [](const GameRange& a, const GameRange& b) { return a.first < b.first; });
+    std::vector<GameRange> joined;
+    for (const GameRange& r : ranges) {
+        if (!joined.empty() && r.first <= joined.back().last + (joined.back().last < kToTheLast))
+            joined.back().last = std::max(joined.back().last, r.last);
+        else
+            joined.push_back(r);
+    }
+    return joined;
+}
+
+// 1-10,15,20-: numbers, ranges whose first number is not above their last, and ranges to the last game.
+std::optional<std::vector<GameRange>> ParseGameList(std::string_view list) {
+    std::vector<GameRange> ranges;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string_view item = list.substr(at, comma - at);
+        const std::size_t dash = item.find('-');
+        const std::optional<std::int64_t> first = GameNumber(item.substr(0, dash));
+        std::optional<std::int64_t> last = first;
+        if (dash != std::string_view::npos)
+            last = dash + 1 == item.size() ? std::optional<std::int64_t>(kToTheLast) : GameNumber(item.substr(dash + 1));
+        if (!first || !last || *first > *last) return std::nullopt;
+        ranges.push_back({*first, *last});
+        at = comma + 1;
+    }
+    return Joined(std::move(ranges));
+}
+
+// Game numbers read from standard input, one a line (spaces and a CR around a number are left out,
+// empty lines too); on a line that holds no number, the usage error.
+std::optional<std::vector<GameRange>> ReadGameNumbers(std::string& error) {
+    std::vector<GameRange> ranges;
+    std::string text;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) text.append(buffer, n);
+    std::int64_t line = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view word = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+        ++line;
+        const std::size_t start = word.find_first_not_of(" \t\r");
+        if (start == std::string_view::npos) continue;
+        word = word.substr(start, word.find_last_not_of(" \t\r") - start + 1);
+        const std::optional<std::int64_t> n = GameNumber(word);
+        if (!n) return error = Say(Phrase::NotAGameNumber, {std::to_string(line), DisplayPath(word)}), std::nullopt;
+        if (!ranges.empty() && ranges.back().last + 1 == *n) ranges.back().last = *n;
+        else ranges.push_back({*n, *n});
+    }
+    return Joined(std::move(ranges));
+}
+
 struct Options {
     std::optional<Format> format;
     Encoding encoding = Encoding::Sjis;
     std::optional<std::string_view> pattern;
     bool force = false;
+    std::optional<std::string_view> games;  // --games LIST
     std::vector<std::string_view> paths;
     std::string error;
 };
@@ -103,6 +182,9 @@ Options ParseOptions(const Args& args) {
             else o.error = Say(Phrase::NotAnEncoding, {DisplayPath(*v)});
         } else if (ArgumentWalk::Is(*a, "--name")) {
             if (const auto v = value(*a, "--name")) o.pattern = *v;
+        } else if (ArgumentWalk::Is(*a, "--games")) {
+            if ((o.games = value(*a, "--games")) && *o.games != "-" && !ParseGameList(*o.games))
+                o.error = Say(Phrase::NotAGameList, {DisplayPath(*o.games)});
         } else if (*a == "--force") {
             o.force = true;
         } else {
@@ -124,11 +206,13 @@ std::string UsiFileName(std::string_view listPath) {
 
 class ExportRun {
 public:
-    ExportRun(const Options& o, const NamePattern& pattern) : o_(o), pattern_(pattern), format_(*o.format) {}
+    ExportRun(const Options& o, const NamePattern& pattern, std::vector<GameRange> games)
+        : o_(o), pattern_(pattern), format_(*o.format), games_(std::move(games)) {}
 
     int Run(const std::string& listPath, std::string_view outDir) {
         std::string error;
         if (!pair_.Open(listPath, error)) return Complain("export: " + error), 1;
+        if (!SelectGames(listPath)) return 1;
         // From here on a signal stops the export between files: none is left unfinished.
         StopOnInterrupt interrupts(control_);
         toStdout_ = outDir == "-";
@@ -154,13 +238,31 @@ public:
                 [this](const RecordQueue::Record& r) { Written(r); });
         }
         bool done = true;
-        for (std::int64_t n = 0; n < pair_.Count() && done && !failed_ && !control_.cancel; ++n) done = ExportGameAt(n);
+        for (const GameRange& r : games_)
+            for (std::int64_t n = r.first - 1; n < r.last && done && !failed_ && !control_.cancel; ++n) done = ExportGameAt(n);
         if (queue_) queue_->Finish();
         if (StopOnInterrupt::Interrupted()) return Stop();
         return Finish(done && !failed_);
     }
 
 private:
+    // The games to export, within the count: every game without --games; a number beyond the count
+    // stops the export before anything is written.
+    bool SelectGames(const std::string& listPath) {
+        const std::int64_t count = pair_.Count();
+        if (!o_.games) games_ = {{1, count}};
+        for (GameRange& r : games_) {
+            if (r.last == kToTheLast) r.last = count;
+            else if (r.last > count)
+                return Complain("export: game " + std::to_string(std::max(r.first, count + 1)) + " is not in " +
+                                DisplayPath(listPath) + ", which holds " + std::to_string(count) +
+                                (count == 1 ? " game" : " games")),
+                       false;
+            selected_ += std::max<std::int64_t>(0, r.last - r.first + 1);
+        }
+        return true;
+    }
+
     bool ExportGameAt(std::int64_t n) {
         GameEntryBytes entry;
         MoveBlock block;
@@ -168,7 +270,7 @@ private:
         if (!pair_.Read(n, entry, block, error)) return Complain("export: " + error), false;
         if (!queue_) {
             text_.clear();
-            if (toStdout_ && n > 0) text_ += InfoOf(format_).separator;
+            if (toStdout_ && exported_++ > 0) text_ += InfoOf(format_).separator;
             std::string messages;
             if (!MakeRecord(n + 1, entry, block, text_, messages)) notWhole_.Add(n + 1);
             Print(messages, true);
@@ -277,7 +379,7 @@ private:
     int Stop() {
         usiFile_.Discard();
         const std::int64_t written = format_ == Format::Usi && !toStdout_ ? 0 : written_;
-        Complain("export: " + Say(Phrase::ExportStopped, {std::to_string(written), std::to_string(pair_.Count())}));
+        Complain("export: " + Say(Phrase::ExportStopped, {std::to_string(written), std::to_string(selected_)}));
         return StopOnInterrupt::Interrupted();
     }
 
@@ -319,8 +421,8 @@ private:
                 done = false;
             }
         }
-        notWritten_.Tell(Phrase::ExportNotWritten, pair_.Count());
-        notWhole_.Tell(Phrase::ExportNotWhole, pair_.Count());
+        notWritten_.Tell(Phrase::ExportNotWritten, selected_);
+        notWhole_.Tell(Phrase::ExportNotWhole, selected_);
         return done && notWritten_.count == 0 && notWhole_.count == 0 ? 0 : 1;
     }
 
@@ -335,6 +437,8 @@ private:
     std::optional<RecordQueue> queue_;
     std::string outDir_, usiName_;
     bool toStdout_ = false, failed_ = false;
+    std::vector<GameRange> games_;
+    std::int64_t selected_ = 0, exported_ = 0;
     std::string text_;
     std::set<std::string> given_;  // names given so far, kept only when the pattern has no {n}
     Games notWritten_, notWhole_;
@@ -353,7 +457,14 @@ int Export(const Args& args) {
     std::string error;
     const std::optional<NamePattern> pattern = NamePattern::Parse(o.pattern.value_or(kDefaultNamePattern), error);
     if (!pattern) return UsageError("export", "export: " + error);
-    ExportRun run(o, *pattern);
+    std::vector<GameRange> games;
+    if (o.games) {
+        std::string error;
+        const std::optional<std::vector<GameRange>> list = *o.games == "-" ? ReadGameNumbers(error) : ParseGameList(*o.games);
+        if (!list) return UsageError("export", "export: " + error);
+        games = *list;
+    }
+    ExportRun run(o, *pattern, std::move(games));
     return run.Run(std::string(o.paths[0]), o.paths[1]);
 }
 

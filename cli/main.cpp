@@ -1,5 +1,5 @@
-// kumiban-cli: converts KI2 game records into a game list file and its move file, and dumps and exports
-// such files.
+// kumiban-cli: converts KI2 game records into a game list file and its move file, and dumps, exports,
+// searches and merges such files.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -11,6 +11,8 @@
 #include "cli/convert_command.h"
 #include "cli/dump_command.h"
 #include "cli/export_command.h"
+#include "cli/find_command.h"
+#include "cli/merge_command.h"
 #include "convert/platform.h"
 
 namespace {
@@ -29,6 +31,8 @@ const Command kCommands[] = {
     {"convert", "read the KI2 files that a pattern names into a game list file", kConvertHelp, Convert},
     {"dump", "print the games of a game list file as text, or check their moves", kDumpHelp, Dump},
     {"export", "write the games of a game list file as KIF, KI2, CSA or USI records", kExportHelp, Export},
+    {"find", "print the games of a game list file that meet the conditions given", kFindHelp, Find},
+    {"merge", "write the games of several game list files into one", kMergeHelp, Merge},
 };
 
 constexpr std::string_view kHead = R"(Usage: kumiban-cli COMMAND [OPTION]... ARGUMENT...

@@ -1,10 +1,13 @@
 #include "convert/batch_run.h"
 
 #include <cerrno>
+#include <climits>
+#include <memory>
 #include <new>
 #include <optional>
 
 #include "convert/encoding.h"
+#include "convert/game_files.h"
 #include "convert/ki2_reader.h"
 #include "convert/lenient_reader.h"
 #include "convert/name_list.h"
@@ -85,6 +88,7 @@ struct Run final : GameSink {
     RunControl* control;
     OutputPair out;
     int count = 0;
+    std::int32_t previous = 0;  // the games of the pair taken over, with append
     OutputPair::Failure failure;  // of a write, which stops the run
     SystemError error;            // of the last file's reading
     std::optional<ReportNotes> notes;  // with a report
@@ -118,6 +122,7 @@ struct Run final : GameSink {
     bool WriteReportLine(const FileReport& file);
     SystemError streamError;  // of a stream's report
     RunOutcome Go();
+    std::optional<RunOutcome> TakePrevious();
     RunOutcome Convert(const InputFolder& folder, const NameList& names);
     template <class Feed, class OnFirst>
     InputProblem ReadPieces(ReadAhead& ahead, Feed&& feed, OnFirst&& onFirst);
@@ -155,7 +160,50 @@ RunOutcome Run::Go() {
         return Outcome(RunStatus::NoMatchingFiles, prefix.empty() ? "." : prefix,
                        listed.error ? DescribeError(listed.error) : std::string());
     if (OutputPair::Failure f = out.Begin()) return Failed(f);
+    if (options.append)
+        if (std::optional<RunOutcome> failed = TakePrevious()) return *failed;
     return Convert(folder, names);
+}
+
+// The games of the pair that the run took at the output, copied into the new files as they stand:
+// its count, then as many entries and blocks, once its files are seen to fit together.
+std::optional<RunOutcome> Run::TakePrevious() {
+    using File = OutputPair::File;
+    constexpr std::size_t kPiece = 1 << 20;
+    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    SystemError error;
+    // Up to `bytes` bytes of the previous file, each piece to the new file when `keep`; how many there were.
+    const auto copy = [&](File file, std::int64_t bytes, bool keep) -> std::int64_t {
+        std::int64_t done = 0;
+        while (done < bytes && !error && !failure) {
+            std::size_t got = 0;
+            error = out.ReadPrevious(file, piece.get(), static_cast<std::size_t>(std::min<std::int64_t>(kPiece, bytes - done)), got);
+            if (error || got == 0) break;
+            if (keep) failure = out.Write(file, piece.get(), got);
+            done += static_cast<std::int64_t>(got);
+        }
+        return done;
+    };
+    ListHeader header{};
+    std::int64_t listSize = 0;
+    for (std::size_t got = 1; listSize < static_cast<std::int64_t>(header.size()) && got && !error;) {
+        error = out.ReadPrevious(File::List, reinterpret_cast<char*>(header.data()) + listSize, header.size() - listSize, got);
+        listSize += static_cast<std::int64_t>(got);
+    }
+    const std::int64_t count = listSize == static_cast<std::int64_t>(header.size()) ? ListCount(header) : 0;
+    std::int64_t moveSize = 0;
+    if (count > 0) {
+        listSize += copy(File::List, kGameEntrySize * count, true);
+        listSize += copy(File::List, INT64_MAX, false);  // anything behind the entries tells that they do not fit
+        moveSize = copy(File::Move, static_cast<std::int64_t>(kMoveBlockSize) * count, true);
+    }
+    if (failure) return Failed(failure);
+    if (error) return Outcome(RunStatus::CannotRead, listPath, DescribeError(error));
+    if (std::string problem; !PairSizesFit(listSize, count > 0 ? moveSize : 0, count, problem))
+        return Outcome(RunStatus::CannotRead, listPath,
+                       DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + problem);
+    previous = static_cast<std::int32_t>(count);
+    return std::nullopt;
 }
 
 RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
@@ -201,7 +249,7 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
         }
     }
     if (control) control->filesDone = names.size();
-    if (OutputPair::Failure f = out.Commit(count)) return Failed(f);
+    if (OutputPair::Failure f = out.Commit(previous + count)) return Failed(f);
     return Outcome(RunStatus::Converted, {}, {}, count);
 }
 
@@ -266,7 +314,7 @@ bool Run::WriteReportLine(const FileReport& file) {
 
 void Run::Take(const GameEnd& game) {
     if (failure || (game.write && !WriteGame())) return;
-    if (notes) notes->EndGame(game, game.write ? count : 0);
+    if (notes) notes->EndGame(game, game.write ? previous + count : 0);
 }
 
 bool Run::WriteGame() {

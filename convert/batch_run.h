@@ -65,6 +65,10 @@ struct RunOptions {
     bool lenient = false;    // also take what other programs write (convert/lenient_reader.h)
     ReportFiles reportFiles = ReportFiles::Noted;  // the files (and games) a report keeps beside its counts
     const ReportOutput* reportTo = nullptr;        // a report written as the run goes
+    // The games of the pair at the output first, then the new ones (a plain run where there is none);
+    // the count of the outcome is that of the new games. A pair whose files do not fit together, or
+    // cannot be read, ends the run as CannotRead.
+    bool append = false;
 };
 
 RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view outputPath, GameState& state,

@@ -70,6 +70,19 @@ enum class Phrase : std::uint8_t {
     ExportNotWritten,      // {1} games of {2}, {3} their numbers
     ExportNotWhole,        // {1} of {2}, {3}
     ExportStopped,         // {1} games written of {2}
+    FindTakesOneList,
+    NotAResult,      // {1}
+    NotAPosition,    // {1} the text, {2} what is wrong with it
+    NotAUsiMove,     // {1}
+    MovesNeeded,
+    NoShiftJisText,  // {1} the option, {2} the text
+    FromAfterTo,     // {1} the first day, {2} the last
+    NotAGameList,    // {1}
+    NotAGameNumber,  // {1} the line of standard input, {2} its text
+    MergeNeedsPaths,
+    OptionTwice,     // {1}
+    Merged,          // {1} the games, {2} the game lists, {3} the output
+    OutputIsInput,   // {1} the output, {2} the game list it is
     Count
 };
 

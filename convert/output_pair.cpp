@@ -10,6 +10,9 @@
 // where there are no hard links, steps aside under that name) and the new file takes the target's
 // name. Until the count is written, a failure puts the previous files back; after it, the previous
 // files go.
+#include <algorithm>
+#include <cstring>
+
 #include "convert/game_files.h"
 #include "convert/run_files.h"
 #include "convert/write_buffer.h"
@@ -60,6 +63,7 @@ struct OutputPair::State {
         std::string aside;
         WriteBuffer buffer;
         std::int64_t written = 0, handed = 0;  // bytes in the new file; of them, handed to the disk early
+        std::size_t readBack = 0;              // bytes of a placeholder read back
         SystemError error;                     // of the last write
 
         bool WriteOut(const char* bytes, std::size_t size);
@@ -225,6 +229,18 @@ OutputPair::Failure OutputPair::Write(File file, const void* bytes, std::size_t 
     State::Target& target = state_->t[file];
     if (!target.buffer.Write(bytes, size, [&](const char* b, std::size_t n) { return target.WriteOut(b, n); }))
         return Fail(Failure::CannotWrite, file, target.error);
+    return {};
+}
+
+SystemError OutputPair::ReadPrevious(File file, char* bytes, std::size_t size, std::size_t& got) {
+    State::Target& target = state_->t[file];
+    if (!target.placeholder) return ReadSome(target.held, bytes, size, got);
+    // The placeholder holds what it was made with, and the handle stands behind it.
+    const ListHeader empty = MakeListHeader(0);
+    const std::size_t made = file == List ? empty.size() : 0;
+    got = std::min(size, made - std::min<std::size_t>(made, target.readBack));
+    std::memcpy(bytes, empty.data() + target.readBack, got);
+    target.readBack += got;
     return {};
 }
 

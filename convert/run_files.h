@@ -121,6 +121,9 @@ public:
     // Creates the temporary files; the list's first 40 bytes say 0 games.
     Failure Begin();
     Failure Write(File file, const void* bytes, std::size_t size);
+    // The file that held the target's path when it was taken (where none did, the placeholder: a list of
+    // 0 games, an empty move file), read from its start a piece at a time; got is 0 at its end.
+    SystemError ReadPrevious(File file, char* bytes, std::size_t size, std::size_t& got);
     // Puts every file in place (the list, the move file, the report) and only then writes count into
     // the list's header.
     Failure Commit(std::int32_t count);

@@ -27,7 +27,9 @@ void AppendName(std::string& out, std::string_view name) {
     out += '"';
 }
 
-void AppendHeader(std::string& out, std::int64_t number, const GameEntry& entry, int moves) {
+}  // namespace
+
+void AppendGameHeader(std::string& out, std::int64_t number, const GameEntry& entry, int moves) {
     static constexpr const char* kResult[3] = {"none", "first-won", "second-won"};
     char text[96];
     std::snprintf(text, sizeof text, "#%lld date=%04u-%02u-%02u result=", static_cast<long long>(number), entry.year,
@@ -38,8 +40,9 @@ void AppendHeader(std::string& out, std::int64_t number, const GameEntry& entry,
     AppendName(out, entry.firstName);
     out += " second=";
     AppendName(out, entry.secondName);
-    out += '\n';
 }
+
+namespace {
 
 // A move in KI2 with its source: ▲７六歩(77), △同　歩(34), ▲５五角打, ▲２三歩成(24), ▲２四歩不成(25).
 void AppendKi2Move(std::string& out, const PlayedMove& m, const MoveWords& w) {
@@ -96,7 +99,8 @@ Faults AppendMove(std::string& out, Replay& replay, MoveCode code, bool usi) {
 // The text of one game; whether a move of it is unreadable or against the rules.
 bool AppendGame(std::string& out, std::int64_t number, const GameEntry& entry, const MoveBlock& block, bool usi) {
     const int moves = StoredMoveCount(block);
-    AppendHeader(out, number, entry, moves);
+    AppendGameHeader(out, number, entry, moves);
+    out += '\n';
     Replay replay;
     bool faulty = false;
     for (int slot = 0; slot < moves; ++slot) {

@@ -45,6 +45,10 @@ struct DumpResult {
     std::int64_t faultyGames = 0; // games with a move that cannot be played
 };
 
+// A game's header line, without its line end: #N date=YYYY-MM-DD result=R moves=M first="NAME" second="NAME".
+struct GameEntry;
+void AppendGameHeader(std::string& out, std::int64_t number, const GameEntry& entry, int moves);
+
 // Gives the dump to write, one game's text at a time. Files that do not fit together (a list shorter
 // than its header, a negative count, a list size other than 40 + 40 x count, a move file shorter than
 // 512 x count) are found before any game is read: DoNotFit, and nothing is written. A list whose count

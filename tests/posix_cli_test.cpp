@@ -201,17 +201,27 @@ TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
         {{"-h"}, "Usage: kumiban-cli COMMAND", {"--help", "--version"}, {}},
         {{"convert", "--help"},
          "Usage: kumiban-cli convert [OPTION]... PATTERN OUTPUT",
-         {"--default-date", "--lenient", "--report", "--quiet", "--help"},
-         {"--default-date=2024-01-01", "--lenient", "--report=r", "--quiet"}},
-        {{"convert", "--report", "-h"}, "Usage: kumiban-cli convert", {"--default-date", "--lenient", "--report", "--quiet", "--help"}, {}},
+         {"--default-date", "--lenient", "--report", "--append", "--quiet", "--help"},
+         {"--default-date=2024-01-01", "--lenient", "--report=r", "--append", "--quiet"}},
+        {{"convert", "--report", "-h"},
+         "Usage: kumiban-cli convert",
+         {"--default-date", "--lenient", "--report", "--append", "--quiet", "--help"},
+         {}},
         {{"dump", "--usi", "-h"},
          "Usage: kumiban-cli dump [OPTION]... GAMELIST",
          {"--usi", "--check", "--help"},
          {"--usi", "--check"}},
         {{"export", "--to", "kif", "--help"},
          "Usage: kumiban-cli export --to FORMAT [OPTION]... GAMELIST OUTDIR",
-         {"--to", "--encoding", "--name", "--force", "--help"},
-         {"--to=kif", "--encoding=utf8", "--name={n}", "--force"}},
+         {"--to", "--encoding", "--name", "--force", "--games", "--help"},
+         {"--to=kif", "--encoding=utf8", "--name={n}", "--force", "--games=1"}},
+        {{"find", "--help"},
+         "Usage: kumiban-cli find [CONDITION]... [OPTION]... GAMELIST",
+         {"--player", "--first", "--second", "--from", "--to", "--result", "--position", "--moves", "--numbers",
+          "--help"},
+         {"--player=a", "--first=a", "--second=a", "--from=2020-01-01", "--to=2020-01-01", "--result=none",
+          "--position=9/9/9/9/9/9/9/9/9 b -", "--moves=7g7f", "--numbers"}},
+        {{"merge", "--help"}, "Usage: kumiban-cli merge OUTPUT GAMELIST...", {"--help"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -229,7 +239,7 @@ TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
         }
     }
     const CliRun overview = RunCli({"--help"});
-    for (const char* command : {"\n  convert ", "\n  dump ", "\n  export "})
+    for (const char* command : {"\n  convert ", "\n  dump ", "\n  export ", "\n  find ", "\n  merge "})
         EXPECT_NE(overview.out.find(command), std::string::npos) << command;
 
     const CliRun version = RunCli({"--version"});
@@ -244,7 +254,7 @@ TEST(CliHelp, UsageErrorsPointAtTheCommandsHelp) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{}, "kumiban-cli: a command is needed: convert, dump or export\nTry 'kumiban-cli --help' for more information.\n"},
+        {{}, "kumiban-cli: a command is needed: convert, dump, export, find or merge\nTry 'kumiban-cli --help' for more information.\n"},
         {{"frob", "--help"}, "kumiban-cli: unknown command 'frob'\nTry 'kumiban-cli --help' for more information.\n"},
         {{"convert", "--", "--help"},
          "kumiban-cli: convert needs a PATTERN and an OUTPUT\nTry 'kumiban-cli convert --help' for more information.\n"},
