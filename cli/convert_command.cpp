@@ -45,6 +45,9 @@ Options:
   --append                   keep the games of OUTPUT and its move file and
                              add the new ones behind them (without OUTPUT, a
                              plain run); N件変換しました。 counts the new ones
+  --threads N                read and parse the files on N threads (1 to 64;
+                             by default one a core the process may use, at
+                             most 16); the output is the same for every N
   --quiet                    leave out the line that counts what was not read
   -h, --help                 show this help and exit
 
@@ -59,8 +62,18 @@ struct Options {
     std::vector<std::string_view> paths;
     std::optional<std::string_view> date, report;
     bool lenient = false, quiet = false, append = false;
+    int threads = 0;
     std::string error;
 };
+
+// A thread count of 1 to 64 in decimal digits; 0 for anything else.
+int ThreadCount(std::string_view text) {
+    int n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || (n = n * 10 + (c - '0')) > 64) return 0;
+    }
+    return text.size() <= 2 ? n : 0;
+}
 
 Options ParseOptions(const Args& args) {
     Options o;
@@ -74,6 +87,10 @@ Options ParseOptions(const Args& args) {
         } else if (ArgumentWalk::Is(*a, "--report")) {
             o.report = walk.Value(*a, "--report");
             if (!o.report) o.error = Say(Phrase::ReportFileNeeded);
+        } else if (ArgumentWalk::Is(*a, "--threads")) {
+            const std::optional<std::string_view> v = walk.Value(*a, "--threads");
+            if (!v) o.error = Say(Phrase::ValueNeeded, {"--threads"});
+            else if (!(o.threads = ThreadCount(*v))) o.error = Say(Phrase::NotAThreadCount, {DisplayPath(*v)});
         } else if (*a == "--lenient") {
             o.lenient = true;
         } else if (*a == "--quiet") {
@@ -150,7 +167,8 @@ int Convert(const Args& args) {
                                          {.lenient = o.lenient,
                                           .reportFiles = ReportFiles::None,
                                           .reportTo = o.report ? &reportTo : nullptr,
-                                          .append = o.append},
+                                          .append = o.append,
+                                          .threads = o.threads},
                                          &report, &control);
     }
     Print(outcome.message + "\n", !outcome.converted() || reportOut);

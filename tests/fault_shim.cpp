@@ -38,7 +38,7 @@ F Next(const char* name) {
 
 bool PathHolds(int fd, const char* text) {
     char link[64], path[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    snprintf(link, sizeof link, "/proc/thread-self/fd/%d", fd);  // a thread may hold a table of its own
     const ssize_t n = readlink(link, path, sizeof path - 1);
     if (n <= 0) return false;
     path[n] = '\0';
