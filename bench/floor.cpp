@@ -1,9 +1,10 @@
 // The floor of a conversion run: lists the files a pattern names exactly as the batch run does (the same
 // InputFolder::List into a NameList, the same order), then opens each one relative to the listed folder,
 // reads it whole (until read gives 0) and closes it; nothing more a file. With --threads N, N threads
-// (N > 1) take the names from a shared counter over the list, expanded into one array first. Prints the
-// file and byte counts; with --print it reads nothing and prints the paths instead, each ended by a NUL
-// (for xargs -0).
+// (N > 1) take the names from a shared counter over the list, expanded into one array first; with
+// --own-tables as well, each thread first takes a table of open files of its own, as the run's threads
+// do (convert/threads.h). Prints the file and byte counts; with --print it reads nothing and prints the
+// paths instead, each ended by a NUL (for xargs -0).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "convert/run_files.h"
+#include "convert/threads.h"
 
 namespace {
 
@@ -36,16 +38,17 @@ void ReadWhole(int folder, const char* name, char* buffer, Counts& counts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool print = false;
+    bool print = false, ownTables = false;
     int threads = 1, at = 1;
     for (; at < argc - 1; ++at) {
         const std::string_view a = argv[at];
         if (a == "--print") print = true;
+        else if (a == "--own-tables") ownTables = true;
         else if (a == "--threads" && at + 1 < argc - 1) threads = std::atoi(argv[++at]);
         else break;
     }
     if (at != argc - 1 || threads < 1) {
-        std::fputs("usage: kumiban-floor [--print] [--threads N] PATTERN\n", stderr);
+        std::fputs("usage: kumiban-floor [--print] [--threads N [--own-tables]] PATTERN\n", stderr);
         return 2;
     }
     const std::string_view pattern = argv[at];
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t)
             pool.emplace_back([&, t] {
+                if (ownTables) kumiban::TakeOwnFileTable(folder.Get());
                 const auto buffer = std::make_unique<char[]>(kBuffer);
                 for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < starts.size();)
                     ReadWhole(dir, arena.data() + starts[i], buffer.get(), counts[t]);
