@@ -66,13 +66,12 @@ struct Options {
     std::string error;
 };
 
-// A thread count of 1 to 64 in decimal digits; 0 for anything else.
+// A thread count of 1 to kMaxThreads in decimal digits; 0 for anything else.
 int ThreadCount(std::string_view text) {
     int n = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9' || (n = n * 10 + (c - '0')) > 64) return 0;
-    }
-    return text.size() <= 2 ? n : 0;
+    for (const char c : text)
+        if (c < '0' || c > '9' || (n = n * 10 + (c - '0')) > kMaxThreads) return 0;
+    return n;
 }
 
 Options ParseOptions(const Args& args) {

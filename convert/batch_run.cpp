@@ -180,8 +180,8 @@ std::optional<RunOutcome> Run::TakePrevious() {
 RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
     if (control) control->filesFound = names.size();
     if (report) report->folder = folder.Prefix(), report->lenient = options.lenient;
-    FileWorkers workers(folder, names, out.Targets(), options.threads > 0 ? options.threads : DefaultThreadCount(),
-                        Reading());
+    FileWorkers workers(folder, names, out.Targets(),
+                        options.threads > 0 ? std::min(options.threads, kMaxThreads) : DefaultThreadCount(), Reading());
     NameList::Cursor cursor(names);
     std::string_view name;
     EntryKind kind;

@@ -10,6 +10,16 @@
 #include <linux/close_range.h>
 #endif
 
+// ThreadSanitizer follows descriptors by their numbers across the whole process: to it, a number in two
+// tables is one descriptor that two threads use at once. Under it the threads keep the one table.
+#if defined(__SANITIZE_THREAD__)
+#define KUMIBAN_SHARED_FILE_TABLE 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KUMIBAN_SHARED_FILE_TABLE 1
+#endif
+#endif
+
 #include "convert/posix/fd.h"
 
 namespace kumiban {
@@ -25,7 +35,7 @@ int UsableCores() {
 }
 
 void TakeOwnFileTable(const Folder& folder) {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(KUMIBAN_SHARED_FILE_TABLE)
     const unsigned fd = static_cast<unsigned>(posix::Fd(folder.Get()));
     // The copy the thread takes keeps no other file open: the run's outputs, the program's own.
     if (fd > 3 ? ::close_range(3, fd - 1, CLOSE_RANGE_UNSHARE) == 0 : ::unshare(CLONE_FILES) == 0)
