@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -160,6 +161,7 @@ void CViewerWnd::CreateControls() {
     note_->setWordWrap(true);
     note_->setTextFormat(Qt::PlainText);
     note_->setStyleSheet(QStringLiteral("color: #b00000"));
+    note_->setMargin(4);
     note_->hide();
 
     auto* gameRow = new QHBoxLayout;
@@ -415,9 +417,12 @@ void CViewerWnd::ShowFilters() {
     if (name_->text() != wanted_.name) name_->setText(wanted_.name);
     const QSignalBlocker quiet(table_->horizontalHeader());
     table_->horizontalHeader()->setSortIndicator(shown_.column, shown_.order);
-    filterLabel_->setText(shown_.position ? Say(int(ViewerText::PositionFilter)).remove(QLatin1Char('&')) + ": " +
-                                                TextOf(ViewerText::PositionOfPly, language_).arg(shown_.positionPly)
-                                          : QString());
+    // The button's words without their mnemonic: この局面の棋譜(&S), Games with this &position.
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&\\w\\)|&"));
+    const QString filter = Say(int(ViewerText::PositionFilter)).remove(mnemonic);
+    filterLabel_->setText(shown_.position
+                              ? filter + ": " + TextOf(ViewerText::PositionOfPly, language_).arg(shown_.positionPly)
+                              : QString());
     filterLabel_->setVisible(shown_.position.has_value());
 }
 

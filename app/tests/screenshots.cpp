@@ -230,7 +230,8 @@ int main(int argc, char** argv) {
     shooter.Shoot("viewer", {viewer});
 
     // The games that reach a position.
-    viewer->SetPly(6);
+    games->selectRow(0);
+    viewer->SetPly(2);
     viewer->findChild<QPushButton*>(QStringLiteral("positionFilter"))->click();
     Expect(QTest::qWaitFor([&] { return !viewer->Busy(); }, 10000), "the position's games");
     shooter.Shoot("viewer-position", {viewer});
