@@ -238,6 +238,10 @@ public:
     std::int64_t Size() const { return size_; }
     // All size bytes at offset, or an error (reading past the end is one).
     SystemError ReadAt(std::int64_t offset, void* bytes, std::size_t size);
+    // Lets a run hold the file and put a new one at its path while this one stays open and reads as it
+    // was: a run never writes into a file in place. On Win32, where the file's sharing is its lock, it
+    // stays held until it is closed.
+    void LetGo();
 
 private:
     Handle handle_;

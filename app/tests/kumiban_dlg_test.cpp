@@ -618,14 +618,16 @@ private slots:
         }
         QTRY_COMPARE(caption, QStringLiteral("バージョン情報 Kumiban"));
         if (how != "F1") {
-            const QStringList windowItems = {aboutItem, QStringLiteral("ほかの書式の棋譜も読む(&L)")};
-            QCOMPARE(menuItems.mid(std::max<qsizetype>(0, menuItems.size() - 2)), windowItems);
+            const QStringList windowItems = {QStringLiteral("棋譜を見る(&V)..."), aboutItem,
+                                             QStringLiteral("ほかの書式の棋譜も読む(&L)")};
+            const qsizetype n = windowItems.size();
+            QCOMPARE(menuItems.mid(std::max<qsizetype>(0, menuItems.size() - n)), windowItems);
             if (editItems) {
-                QVERIFY2(menuItems.size() > 3 && menuItems[menuItems.size() - 3].isEmpty(),
+                QVERIFY2(menuItems.size() > n + 1 && menuItems[menuItems.size() - n - 1].isEmpty(),
                          qPrintable(menuItems.join('|')));
                 QVERIFY2(menuItems.filter(QStringLiteral("Paste")).size() == 1, qPrintable(menuItems.join('|')));
             } else {
-                QCOMPARE(menuItems.size(), 2);
+                QCOMPARE(menuItems.size(), n);
             }
         }
         QCOMPARE(version, QStringLiteral("Kumiban Version 1.0"));
@@ -1046,7 +1048,8 @@ private slots:
         QTest::addColumn<QString>("out");  // how standard output starts
         QTest::addColumn<QString>("err");  // how standard error starts; a message is one line
         const QStringList none, offscreen{"QT_QPA_PLATFORM=offscreen"};
-        QTest::newRow("--help") << QStringList{"--help"} << none << 0 << "Usage: kumiban [--help | --version]\n" << "";
+        QTest::newRow("--help") << QStringList{"--help"} << none << 0
+                                << "Usage: kumiban [--help | --version | --view GAMELIST]\n" << "";
         QTest::newRow("-h after a Qt option") << QStringList{"-style", "fusion", "-h"} << none << 0 << "Usage: kumiban"
                                               << "";
         QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban 1.0\n" << "";

@@ -26,6 +26,8 @@ SystemError SharedFile::Open(const std::string& path) {
     }
 }
 
+void SharedFile::LetGo() { ::flock(posix::Fd(handle_), LOCK_UN); }
+
 SystemError SharedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size) {
     char* at = static_cast<char*>(bytes);
     while (size) {

@@ -33,6 +33,8 @@ SystemError SharedFile::Open(const std::string& path) {
     }
 }
 
+void SharedFile::LetGo() {}
+
 SystemError SharedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size) {
     char* at = static_cast<char*>(bytes);
     while (size) {
