@@ -149,6 +149,7 @@ RunOutcome Run::Go() {
     InputFolder folder;
     NameList names(ListingOrder());
     const ListResult listed = folder.List(prefix, pattern.substr(prefix.size()), out.Targets(), names);
+    if (listed.error.code == ENOMEM) return Outcome(RunStatus::OutOfMemory);
     if (listed.error && !listed.missing)
         return Outcome(RunStatus::CannotRead, prefix.empty() ? "." : prefix, DescribeError(listed.error));
     if (listed.refusal == InputProblem::SameAsReport && listed.reportNamed)
