@@ -245,7 +245,8 @@ void CKumibanDlg::StartRun() {
     progress_->setValue(0);  // from here, the progress dialog shows once the run takes long enough
     progressPoll_.start();
     // Every file kept in the report, so that it can be saved as kumiban-cli convert --report writes it.
-    conversion_.Start(FileName(ki2Path_), FileName(outputPath_), {runLenient_, kumiban::ReportFiles::Every});
+    conversion_.Start(FileName(ki2Path_), FileName(outputPath_),
+                      {.lenient = runLenient_, .reportFiles = kumiban::ReportFiles::Every, .language = language_});
 }
 
 void CKumibanDlg::OnProgressPoll() {

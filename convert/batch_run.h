@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/game_state.h"
+#include "convert/language.h"
 #include "convert/platform.h"
 #include "convert/run_report.h"
 
@@ -69,6 +70,9 @@ struct RunOptions {
     // the count of the outcome is that of the new games. A pair whose files do not fit together, or
     // cannot be read, ends the run as CannotRead.
     bool append = false;
+    // The words of the reasons the run gives (RunOutcome::reason) beside the system's own; the
+    // messages are the same in every language.
+    Language language = Language::English;
 };
 
 RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view outputPath, GameState& state,

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/language.h"
 #include "convert/name_list.h"
 
 namespace kumiban {
@@ -25,6 +26,9 @@ struct SystemError {
 
 // The system's own words for an error, as UTF-8 ("No such file or directory").
 std::string DescribeError(SystemError error);
+// The same with the layer's own errors (not a regular file, replaced) in the language; the system's
+// words are the system's, in the language of its locale.
+std::string DescribeError(SystemError error, Language language);
 
 // A path that names no regular file.
 SystemError NotRegularFileError();

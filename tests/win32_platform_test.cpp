@@ -405,7 +405,8 @@ TEST(Win32Aliases, OutputsNeverAliasAnInputAndNamesAreTheirOwn) {
         const RunOutcome out =
             RunBatchConversionWith(dir.path().string() + "\\" + c.pattern, output, state, {}, &report);
         fs::current_path(here);
-        EXPECT_NE(ReportDetails(report, false).find(c.details), std::string::npos) << ReportDetails(report, false);
+        const std::string details = ReportDetails(report, false, Language::English);
+        EXPECT_NE(details.find(c.details), std::string::npos) << details;
         std::string message = c.message.empty() ? output + "が作成出来ません。" : c.message;
         for (std::size_t at; (at = message.find("DIR")) != std::string::npos;) message.replace(at, 3, dir.path().string());
         std::string reason = c.reason;
