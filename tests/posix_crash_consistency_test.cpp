@@ -17,6 +17,7 @@
 
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
+#include "convert/platform.h"
 #include "tests/child_process.h"
 #include "tests/support.h"
 
@@ -130,6 +131,33 @@ bool ReportAllowed(const std::string& now, const Pair& pair, const std::string& 
     if (pair == previousPair) return now == previous;
     if (pair == nextPair) return now == next;
     return now == previous || now == next;
+}
+
+// Runs in children that fork() made of one process, as here, draw names of their own beside the targets:
+// a file that one of them left when it was killed stands in the way of no other.
+TEST(CrashConsistency, ForkedRunsDrawNamesOfTheirOwn) {
+    const std::string parent = SideName("games.mix", Beside::New);
+    std::vector<std::string> names;
+    for (int child = 0; child < 2; ++child) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const std::string name = SideName("games.mix", Beside::New);
+            ::_exit(::write(fds[1], name.data(), name.size()) == static_cast<ssize_t>(name.size()) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        char buffer[256];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        ::close(fds[0]);
+        ::waitpid(pid, nullptr, 0);
+        ASSERT_GT(n, 0);
+        names.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string next = SideName("games.mix", Beside::New);
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[0], next);
+    EXPECT_NE(names[1], next);
 }
 
 class KilledRuns : public testing::TestWithParam<bool> {};
