@@ -179,17 +179,27 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     ASSERT_EQ(ReadPair(output), batches.pairs[0]);
     ASSERT_EQ(ReadReport(report), batches.reports[0]);
 
+    // The kills are spread over a little more than that; wider whenever 16 in a row found no run ended,
+    // for runs slow down when the machine gets busier than it was for the first.
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<long long> moment(0, runTime * 6 / 5);
-    int previousKept = 0, newWhole = 0, noGames = 0, kill = 0;
+    long long spread = runTime * 6 / 5;
+    int previousKept = 0, newWhole = 0, noGames = 0, kill = 0, sinceEnded = 0;
     for (; Clock::now() - start < TimeBound() || kill < 20; ++kill) {
         const Pair previous = ReadPair(output);
         const std::string previousReport = ReadReport(report);
         const int next = kill % 2 == 0 ? 1 : 0;
         const pid_t pid = startRun(batches.patterns[next], output);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const long long moment = std::uniform_int_distribution<long long>(0, spread)(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment));
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "kill " << kill << ": a run that ended before it did not convert";
+            sinceEnded = 0;
+        } else if (++sinceEnded == 16) {
+            spread = std::min(spread * 2, 1'000'000LL);
+            sinceEnded = 0;
+        }
 
         const Pair now = ReadPair(output);
         ASSERT_TRUE(Allowed(now, previous, batches.pairs[next]))
@@ -206,8 +216,8 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     if (kill >= 100) {
         EXPECT_GT(newWhole, 0);
     }
-    std::printf("kills: %d left the previous pair, %d the new pair whole, %d a list of 0 games\n", previousKept,
-                newWhole, noGames);
+    std::printf("kills up to %lld us into a run of %lld us: %d left the previous pair, %d the new pair whole, %d a "
+                "list of 0 games\n", spread, static_cast<long long>(runTime), previousKept, newWhole, noGames);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashConsistency, KilledRuns, testing::Values(true, false),
