@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "convert/platform.h"
 #include "export/find.h"
 #include "export/replay.h"
 #include "export/sfen.h"
@@ -277,6 +279,23 @@ TEST(FindGames, TheProgressHookSeesEachBatchAndStopsTheSearch) {
         EXPECT_EQ(r.found, found);
     }
 }
+
+#ifndef _WIN32
+// A file opened again is the file first opened, whatever has taken its name since.
+TEST(SharedFiles, OpenedAgainAfterTheNameWasTaken) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a", "first file");
+    SharedFile first, again;
+    ASSERT_FALSE(first.Open(dir / "a"));
+    test::WriteFile(dir / "b", "another one");
+    std::filesystem::rename(dir / "b", dir / "a");
+    ASSERT_FALSE(again.OpenAgain(first));
+    char bytes[10];
+    ASSERT_FALSE(again.ReadAt(0, bytes, sizeof bytes));
+    EXPECT_EQ(std::string(bytes, sizeof bytes), "first file");
+    EXPECT_EQ(again.Size(), 10);
+}
+#endif
 
 // ---- Random games against a plain replay ---------------------------------------------------------
 
