@@ -239,6 +239,9 @@ void Remove(const Folder& folder, const Handle& file, std::string_view name);
 class SharedFile {
 public:
     SystemError Open(const std::string& path);
+    // A handle of its own on the file that `file` has open, for another thread: reads through one handle
+    // from many threads at once wait on one another. An error where the system gives none.
+    SystemError OpenAgain(const SharedFile& file);
     std::int64_t Size() const { return size_; }
     // All size bytes at offset, or an error (reading past the end is one).
     SystemError ReadAt(std::int64_t offset, void* bytes, std::size_t size);

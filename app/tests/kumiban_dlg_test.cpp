@@ -483,6 +483,9 @@ private slots:
             shown = Shown{fd->windowTitle(), fd->defaultSuffix(), fd->selectedFiles().value(0), fd->nameFilters(),
                           fd->acceptMode(), fd->fileMode()};
             if (chosen.isEmpty()) return fd->reject();
+            // selectFile() leaves the name field as it is while the field has the focus (a user typing in
+            // it), and whether it has it turns on when the window happens to be activated.
+            fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
             fd->selectFile(chosen);
             static_cast<QDialog*>(fd)->accept();  // as the dialog's own button does
         });
