@@ -1,12 +1,15 @@
 #pragma once
 // The language of what the dialog and its windows say beside their fixed texts (what a run left
-// unwritten, the report window): Japanese under a Japanese locale, English under any other. The
-// application chooses it once, from the system's locale, and hands it to its windows.
+// unwritten, the run's summary and reasons, the report window): Japanese under a Japanese locale, English
+// under any other. The application chooses it once, from the system's locale, and hands it to its
+// windows and to the run; it is the engine's own, so that both speak the same.
 #include <QString>
+
+#include "convert/language.h"
 
 class QLocale;
 
-enum class DialogLanguage { English, Japanese };
+using DialogLanguage = kumiban::Language;
 
 // The language of the locale's first language for messages.
 DialogLanguage LanguageOf(const QLocale& locale);

@@ -12,6 +12,9 @@ struct FileRequest {
     QString title;
     QString initial;  // the path the dialog starts on
     QStringList filters;
+    // Where given, the filter the dialog starts on, and then the one the user chose; a name without a
+    // suffix gets the chosen filter's.
+    int* filter = nullptr;
 };
 
 // The chosen file's full path, or an empty string when the user cancels.

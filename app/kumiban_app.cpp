@@ -1,10 +1,12 @@
 #include "app/kumiban_app.h"
 
+#include <QFile>
 #include <QLibraryInfo>
 
 #include "app/app_icon.h"
 #include "app/dialog_language.h"
 #include "app/kumiban_dlg.h"
+#include "app/viewer_wnd.h"
 
 CKumibanApp::CKumibanApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -16,11 +18,18 @@ bool CKumibanApp::InstallQtTranslations(const QLocale& system) {
     return installTranslator(&qtTranslator_);
 }
 
-void CKumibanApp::InitInstance() {
+void CKumibanApp::InitInstance(const std::optional<std::string>& view) {
     setOrganizationName(QStringLiteral("朔舎"));
     setWindowIcon(ApplicationIcon());
     const QLocale system = QLocale::system();
     InstallQtTranslations(system);
+    if (view) {
+        CViewerWnd viewer(LanguageOf(system));
+        viewer.Open(QFile::decodeName(QByteArray::fromStdString(*view)));
+        viewer.show();
+        exec();
+        return;
+    }
     CKumibanDlg dialog(LanguageOf(system));
     dialog.exec();
 }

@@ -28,6 +28,8 @@
 #include "app/path_edit.h"
 #include "app/report_dlg.h"
 #include "app/run_message.h"
+#include "app/viewer_text.h"
+#include "app/viewer_wnd.h"
 #include "convert/report_json.h"
 
 namespace {
@@ -113,6 +115,8 @@ void CKumibanDlg::CreateControls() {
     // Desktops give a dialog no system menu to extend: the about item is in its context menu, and on F1.
     // The menu opens from the keyboard (the Menu key, Shift+F10) wherever the focus is; in a path field
     // below the field's own items.
+    view_ = new QAction(QStringLiteral("棋譜を見る(&V)..."), this);
+    addAction(view_);
     about_ = new QAction(QStringLiteral("バージョン情報 Kumiban(&A)..."), this);
     about_->setShortcut(Qt::Key_F1);
     addAction(about_);
@@ -148,6 +152,7 @@ void CKumibanDlg::ConnectSignals() {
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
     for (CPathEdit* field : {ki2Field_, outputField_})
         connect(field, &QLineEdit::returnPressed, this, &CKumibanDlg::OnConvert);
+    connect(view_, &QAction::triggered, this, &CKumibanDlg::OnView);
     connect(about_, &QAction::triggered, this, &CKumibanDlg::OnAbout);
     connect(lenient_, &QAction::toggled, this, [](bool on) { QSettings().setValue(kLenientEntry, on); });
     connect(&progressPoll_, &QTimer::timeout, this, &CKumibanDlg::OnProgressPoll);
@@ -240,7 +245,8 @@ void CKumibanDlg::StartRun() {
     progress_->setValue(0);  // from here, the progress dialog shows once the run takes long enough
     progressPoll_.start();
     // Every file kept in the report, so that it can be saved as kumiban-cli convert --report writes it.
-    conversion_.Start(FileName(ki2Path_), FileName(outputPath_), {runLenient_, kumiban::ReportFiles::Every});
+    conversion_.Start(FileName(ki2Path_), FileName(outputPath_),
+                      {.lenient = runLenient_, .reportFiles = kumiban::ReportFiles::Every, .language = language_});
 }
 
 void CKumibanDlg::OnProgressPoll() {
@@ -281,10 +287,18 @@ void CKumibanDlg::ShowOutcome(const kumiban::RunOutcome& outcome, kumiban::RunRe
         details = box.addButton(TextOf(DialogText::DetailsButton, language_), QMessageBox::ActionRole);
         details->setObjectName(QStringLiteral("detailsButton"));
     }
+    QPushButton* view = nullptr;
+    if (outcome.converted() && outcome.count > 0) {
+        view = box.addButton(TextOf(ViewerText::ViewButton, language_), QMessageBox::ActionRole);
+        view->setObjectName(QStringLiteral("viewButton"));
+    }
+    // A viewer that shows the output shows it as the run left it.
+    if (outcome.converted() && viewer_ && viewer_->ListPath() == outputPath_) viewer_->Open(outputPath_);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     FitCaption(box);
     box.exec();
+    if (view && box.clickedButton() == view) return ShowViewer(outputPath_);
     if (!details || box.clickedButton() != details) return;
     report_->SetReport(message.informative, std::move(report), runLenient_);
     report_->show();
@@ -320,7 +334,29 @@ void CKumibanDlg::done(int result) {
         EndRun();
     }
     report_->close();
+    if (viewer_) viewer_->close();
     QDialog::done(result);
+}
+
+// A game list file chosen in a file dialog, in the viewer.
+void CKumibanDlg::OnView() {
+    if (!DoDataExchange(true)) return;
+    const QString path =
+        chooser_(this, {FileRequest::Open, TextOf(ViewerText::OpenTitle, language_), outputPath_,
+                        {TextOf(ViewerText::ListFiles, language_), QStringLiteral("All FILES (*)")}});
+    if (!path.isEmpty()) ShowViewer(path);
+}
+
+void CKumibanDlg::ShowViewer(const QString& listPath) {
+    if (!viewer_) {
+        viewer_ = new CViewerWnd(language_, this);
+        viewer_->setObjectName(QStringLiteral("viewer"));
+        viewer_->SetFileChooser(chooser_);
+    }
+    viewer_->Open(listPath);
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
 }
 
 void CKumibanDlg::OnAbout() {

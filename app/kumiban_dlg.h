@@ -3,7 +3,8 @@
 // that every conversion run works on for as long as the dialog lives. A run goes on a thread of its
 // own; the dialog keeps painting, and a progress dialog with a Cancel button shows a long run. Its
 // windows (the about box, the progress dialog, the report window) are wired together here, in
-// ConnectSignals.
+// ConnectSignals. The game viewer opens from the context menu, on the output after a run, or on its own
+// (kumiban --view).
 #include <ctime>
 #include <functional>
 
@@ -18,6 +19,7 @@
 
 class CPathEdit;
 class CReportDlg;
+class CViewerWnd;
 class QAction;
 class QLineEdit;
 class QProgressDialog;
@@ -35,6 +37,8 @@ public:
 
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
     void SetConversion(Conversion conversion) { conversion_.SetConversion(std::move(conversion)); }
+    // The viewer window, once it has been opened; null before.
+    CViewerWnd* Viewer() const { return viewer_; }
     // Ending the dialog while a run is on (EXIT, Escape, the window's close button) cancels the run and
     // waits for it; its message is not shown.
     void done(int result) override;
@@ -52,6 +56,7 @@ private slots:
     void OnRunFinished();
     void OnContextMenuKey();
     void OnSaveReport();
+    void OnView();
 
 private:
     void CreateControls();
@@ -63,6 +68,7 @@ private:
     void StartRun();
     void EndRun();
     void ShowOutcome(const kumiban::RunOutcome& outcome, kumiban::RunReport report);
+    void ShowViewer(const QString& listPath);
 
     QString ki2Path_;
     QString outputPath_;
@@ -81,8 +87,10 @@ private:
     QPushButton* outputBrowse_ = nullptr;
     QPushButton* convert_ = nullptr;
     QPushButton* exit_ = nullptr;
+    QAction* view_ = nullptr;
     QAction* about_ = nullptr;
     QAction* lenient_ = nullptr;  // remembered in the settings, section Options
     QProgressDialog* progress_ = nullptr;
     CReportDlg* report_ = nullptr;
+    CViewerWnd* viewer_ = nullptr;
 };

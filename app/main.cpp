@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         DisplayStartWatch watch;
         app.emplace(argc, argv);  // takes Qt's own options out of argc and argv
     }
-    if (const std::optional<int> status = RefuseArguments(argc, argv)) return *status;
-    app->InitInstance();
+    std::optional<std::string> view;
+    if (const std::optional<int> status = TakeArguments(argc, argv, view)) return *status;
+    app->InitInstance(view);
     return 0;
 }

@@ -2,36 +2,9 @@
 
 #include <string>
 
-#include "convert/platform.h"
-
 namespace {
 
-using kumiban::GameReport;
-
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-QString Count(int n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-void AddGameRows(std::vector<CReportModel::Row>& rows, const QString& file, const GameReport& game, bool lenient) {
-    for (kumiban::GameNote note : kumiban::kGameNotes)
-        if (game.notes & note) rows.push_back({file, game.number, 0, {}, Utf8(kumiban::GameNoteText(note, lenient))});
-    for (const kumiban::MoveNote& m : game.moveNotes) {
-        QStringList why;
-        for (kumiban::MoveDoubt doubt : kumiban::kMoveDoubts)
-            if (m.doubts & doubt) why << Utf8(kumiban::DoubtText(doubt));
-        rows.push_back({file, game.number, m.ply, Utf8(m.text), why.join(QStringLiteral("; "))});
-    }
-    for (const kumiban::LostMoves& l : game.lost)
-        rows.push_back({file, game.number, 0, {},
-                        QStringLiteral("%1 not read, %2 (after move %3, %4)")
-                            .arg(Count(l.moves, "move", "moves"), Utf8(kumiban::LostText(l.rule)))
-                            .arg(l.after)
-                            .arg(Count(l.lines, "line", "lines"))});
-    if (game.unstored) rows.push_back({file, game.number, 0, {}, Utf8(kumiban::NotStoredText(game.unstored))});
-    if (game.carried) rows.push_back({file, game.number, 0, {}, Utf8(kumiban::CarriedLine(game.carried))});
-}
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 
@@ -40,18 +13,7 @@ CReportModel::CReportModel(DialogLanguage language, QObject* parent)
 
 void CReportModel::SetReport(const kumiban::RunReport& report, bool lenient) {
     beginResetModel();
-    rows_.clear();
-    for (const kumiban::FileReport& file : report.files) {
-        const QString name = QString::fromStdString(kumiban::DisplayName(file.name));
-        if (file.Skipped())
-            rows_.push_back({name, 0, 0, {}, QStringLiteral("no game: ") + Utf8(kumiban::SkipText(file))});
-        if (file.unmapped)
-            rows_.push_back({name, 0, 0, {},
-                             Count(file.unmapped, "character", "characters") +
-                                 QStringLiteral(" that Shift-JIS lacks written 〓")});
-        if (!lenient && file.OtherFormat()) rows_.push_back({name, 0, 0, {}, Utf8(kumiban::OtherFormatText(file))});
-        for (const GameReport& game : file.games) AddGameRows(rows_, name, game, lenient);
-    }
+    rows_ = kumiban::ReportDetailLines(report, lenient, language_);
     endResetModel();
 }
 
@@ -61,17 +23,17 @@ int CReportModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant CReportModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const Row& row = rows_[std::size_t(index.row())];
+    const kumiban::ReportLine& row = rows_[std::size_t(index.row())];
     const bool number = index.column() == Game || index.column() == Ply;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
-        case File: return row.file;
+        case File: return Utf8(row.file);
         case Game: return row.game ? QVariant(row.game) : QVariant();
         case Ply: return row.ply ? QVariant(row.ply) : QVariant();
-        case Move: return row.move;
-        case Note: return row.note;
+        case Move: return Utf8(row.move);
+        case Note: return Utf8(row.note);
     }
     return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A run report as a table: a row for each thing it notes (a file that gave no game, characters that
-// Shift-JIS lacks, a note on a game, a move in doubt or taken other than written, moves not read), with
-// the file, the game's number in the game list, the move's number, the move as written and the note.
+// A run report as a table: a row for each line of its details (a file that gave no game, characters that
+// Shift-JIS lacks, a note on a game, a move in doubt or taken other than written, moves left out), with
+// the file, the game's number in the game list, the move's number, the move as written and the note, in
+// the dialog's language.
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -24,14 +25,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    struct Row {
-        QString file;
-        int game = 0;  // 0: a row on the file as a whole, or on a game that was not written
-        int ply = 0;   // 0: a row on no one move
-        QString move, note;
-    };
-
 private:
     const DialogLanguage language_;
-    std::vector<Row> rows_;
+    std::vector<kumiban::ReportLine> rows_;
 };

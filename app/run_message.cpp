@@ -19,7 +19,7 @@ RunMessage MessageOfRun(const kumiban::RunOutcome& outcome, const kumiban::RunRe
     RunMessage message;
     message.text = QString::fromStdString(outcome.message);
     if (outcome.converted()) {
-        message.informative = QString::fromStdString(kumiban::ReportSummary(report));
+        message.informative = QString::fromStdString(kumiban::ReportSummary(report, language));
         message.details = report.Noted() && !report.files.empty();
         return message;
     }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kVersion = "kumiban 1.0\n";
 
-constexpr std::string_view kHelp = R"(Usage: kumiban [--help | --version]
+constexpr std::string_view kHelp = R"(Usage: kumiban [--help | --version | --view GAMELIST]
 
 Opens the Kumiban dialog, which converts KI2 game records (Shift-JIS text) into the 組盤 format: the
 KI2 files that a pattern names (a path whose last component may hold * and ?) become one game list
@@ -26,6 +26,8 @@ that takes longer than half a second shows its progress (files done of files fou
 stops it, and nothing is written. EXIT, Escape or the window's close button end the dialog, also
 during a run, which they stop first. F1 or the context menu (right click, the Menu key, Shift+F10)
 shows the version; the menu's ほかの書式の棋譜も読む also reads the forms that --lenient reads.
+The menu's 棋譜を見る(&V)... opens a game list file in the game viewer, and so does the button
+棋譜を見る (View the games) in the message box after a run that converted games, on its output.
 The texts beside the dialog's own are Japanese under a Japanese locale, English under any other.
 The two paths are remembered in $XDG_CONFIG_HOME/朔舎/kumiban.conf (~/.config/朔舎/kumiban.conf).
 For conversions in a terminal or a script, use kumiban-cli.
@@ -34,11 +36,22 @@ The dialog needs a display: DISPLAY (X11) or WAYLAND_DISPLAY, or a Qt platform n
 QT_QPA_PLATFORM or -platform (offscreen draws on none). Qt's standard options, such as -platform
 NAME and -style NAME, are accepted.
 
-Options:
-  -h, --help   show this help and exit
-  --version    show the version and exit
+The game viewer (kumiban --view GAMELIST, or from the dialog) lists the games of a game list file
+and its move file: number, date, players, result and moves, sorted by any column, filtered by a
+part of a player's name or by the position on the board (この局面の棋譜: the games that reach it, in
+any order of moves), with the selected game's board and its moves in KIF notation. ←/→, Home/End,
+the mouse wheel over the board and clicks in the move list step through the game; Ctrl+C copies the
+position as SFEN; Ctrl+S exports the game as KIF, KI2 or CSA, as kumiban-cli export writes it. A
+move that cannot be played is flagged with ? and its reason, and the board stops before it.
 
-Exit status: 0 when the dialog ends, 1 when no display can be opened, 2 on a usage error.
+Options:
+  -h, --help        show this help and exit
+  --version         show the version and exit
+  --view GAMELIST   show the games of GAMELIST (NAME.mix and NAME.mKF) in the viewer,
+                    without the dialog
+
+Exit status: 0 when the dialog or the viewer ends, 1 when no display can be opened, 2 on a usage
+error.
 )";
 
 int Print(std::string_view text) {
@@ -90,10 +103,20 @@ std::optional<int> TakeHelpOrVersion(int argc, char** argv) {
     return std::nullopt;
 }
 
-std::optional<int> RefuseArguments(int argc, char** argv) {
-    if (argc < 2) return std::nullopt;
-    const std::string arg = argv[1];
-    return UsageError((arg.starts_with('-') ? "unrecognized option '" : "unexpected argument '") + arg + "'");
+std::optional<int> TakeArguments(int argc, char** argv, std::optional<std::string>& view) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--view" || arg.starts_with("--view=")) {
+            if (view) return UsageError("--view given twice");
+            if (arg != "--view") view = arg.substr(7);
+            else if (i + 1 < argc) view = argv[++i];
+            else return UsageError("option '--view' needs a game list file");
+            if (view->empty()) return UsageError("option '--view' needs a game list file");
+            continue;
+        }
+        return UsageError((arg.starts_with('-') ? "unrecognized option '" : "unexpected argument '") + arg + "'");
+    }
+    return std::nullopt;
 }
 
 std::string MissingDisplay(int argc, char** argv) {

@@ -8,9 +8,10 @@
 // which print on standard output (0).
 std::optional<int> TakeHelpOrVersion(int argc, char** argv);
 
-// After the application object has taken Qt's own options out of the command line: the exit status
-// of a usage error on standard error (2) when anything is left.
-std::optional<int> RefuseArguments(int argc, char** argv);
+// After the application object has taken Qt's own options out of the command line: the game list file
+// to show in the viewer in `view` (--view GAMELIST), and the exit status of a usage error on standard
+// error (2) when anything else is left.
+std::optional<int> TakeArguments(int argc, char** argv, std::optional<std::string>& view);
 
 // Why no display can be opened, as the environment and a -platform option tell it; empty when one
 // may be.

@@ -39,6 +39,10 @@ inline constexpr std::string_view kRanks[10] = {"", "一", "二", "三", "四", 
 // By code without side; 13 is what a gold becomes when its move is marked promoting.
 inline constexpr std::string_view kPieces[16] = {"",   "歩", "香",   "桂",   "銀",   "金",   "角", "飛",
                                                  "玉", "と", "成香", "成桂", "成銀", "成金", "馬", "龍"};
+// By code without side, one character each as board diagrams show pieces (杏 圭 全 for 成香 成桂 成銀); ""
+// where no piece has the code.
+inline constexpr std::string_view kDiagramPieces[16] = {"",   "歩", "香", "桂", "銀", "金", "角", "飛",
+                                                       "玉", "と", "杏", "圭", "全", "",   "馬", "龍"};
 inline constexpr char kUsiPieces[8] = {'K', 'P', 'L', 'N', 'S', 'G', 'B', 'R'};  // by kind
 }  // namespace names
 
@@ -47,6 +51,8 @@ constexpr std::string_view FileName(int file) { return names::kFiles[file]; }
 constexpr std::string_view RankName(int rank) { return names::kRanks[rank]; }
 // A piece's name by its code, side ignored (と 成香 成桂 成銀 馬 龍 for the promoted pieces); "" for no piece.
 constexpr std::string_view PieceName(Cell code) { return names::kPieces[code & 15]; }
+// A piece's name in one character, as a board diagram shows it (杏 for 成香); "" for no piece.
+constexpr std::string_view DiagramName(Cell code) { return names::kDiagramPieces[code & 15]; }
 // The mark before a move: ▲ for the first player, △ for the second.
 constexpr std::string_view SideMark(Side side) { return side == First ? "▲" : "△"; }
 

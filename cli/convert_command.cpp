@@ -26,7 +26,8 @@ path whose last component may hold * and ?; quote it:
 OUTPUT and its move file are replaced only by a run that ends in a conversion.
 A conversion prints N件変換しました。 on standard output; any other end of a
 run prints its message on standard error. One more line on standard error
-counts the files that gave no game and the games with moves in doubt.
+counts the files that gave no game, the games with moves in doubt and those
+cut at the 256 moves a game holds.
 
 Options:
   --default-date YYYY-MM-DD  the date of games without a date line until a
@@ -112,12 +113,6 @@ bool IsExistingKi2File(std::string_view path) {
     return ext == ".ki2" && ::stat(std::string(path).c_str(), &st) == 0;
 }
 
-SummaryCounts SummaryCountsOf(const RunReport& r) {
-    return {.filesMatched = r.filesMatched, .filesWithoutGame = r.filesWithoutGame, .gamesWritten = r.gamesWritten,
-            .gamesSkipped = r.gamesSkipped, .gamesInDoubt = r.gamesInDoubt, .gamesMended = r.gamesMended,
-            .filesUnmapped = r.filesUnmapped, .gamesNotStored = r.gamesNotStored, .filesOtherFormat = r.filesOtherFormat};
-}
-
 }  // namespace
 
 int Convert(const Args& args) {
@@ -167,12 +162,13 @@ int Convert(const Args& args) {
                                           .reportFiles = ReportFiles::None,
                                           .reportTo = o.report ? &reportTo : nullptr,
                                           .append = o.append,
-                                          .threads = o.threads},
+                                          .threads = o.threads,
+                                          .language = UserLanguage()},
                                          &report, &control);
     }
     Print(outcome.message + "\n", !outcome.converted() || reportOut);
-    if (!outcome.reason.empty()) Complain(outcome.path + ": " + ReasonIn(UserLanguage(), outcome.reason));
-    const std::string summary = SummaryOf(UserLanguage(), SummaryCountsOf(report));
+    if (!outcome.reason.empty()) Complain(outcome.path + ": " + outcome.reason);
+    const std::string summary = ReportSummary(report, UserLanguage());
     std::fflush(stdout);  // the message before the summary, also where both streams go to one file
     if (outcome.converted() && !o.quiet && !summary.empty())
         Complain(summary + Say(o.report ? Phrase::ReportNamesThem : Phrase::ReportOptionNamesThem));
@@ -180,8 +176,9 @@ int Convert(const Args& args) {
     int status = interrupted ? StopOnInterrupt::Interrupted() : outcome.converted() ? 0 : 1;
     if (outcome.converted() && spool) {
         if (const SystemError e = spool->WriteTo(std::string(*o.report))) {
-            Complain(reportOut ? Say(Phrase::CannotWriteStdout, {DescribeError(e)})
-                               : Say(Phrase::CannotWriteReport, {DisplayPath(*o.report), DescribeError(e)}));
+            const std::string reason = DescribeError(e, UserLanguage());
+            Complain(reportOut ? Say(Phrase::CannotWriteStdout, {reason})
+                               : Say(Phrase::CannotWriteReport, {DisplayPath(*o.report), reason}));
             status = 1;
         }
     }

@@ -224,7 +224,7 @@ public:
             folder_.Keep(pair_.MovePath());
             folder_.StopOn(control_.cancel);
             usiName_ = UsiFileName(listPath);
-            if (format_ == Format::Usi && !CreateUsiFile()) return 1;
+            if (format_ == Format::Usi && !CreateUsiFile()) return StopOnInterrupt::Interrupted() ? Stop() : 1;
         }
         if (!toStdout_ && format_ != Format::Usi) {
             queue_.emplace(
@@ -370,6 +370,7 @@ private:
         SystemError e = folder_.Look(usiName_, o_.force);
         if (!e) e = folder_.Create(usiName_, o_.force, usiFile_);
         if (!e) return true;
+        if (Stopped(e)) return false;  // a signal came first: the export says it stopped
         const std::string why = NotPut(usiName_, e);
         Complain("export: " + (why.empty() ? "cannot create " + Shown(usiName_) + ": " + DescribeError(e) : why));
         return false;

@@ -167,14 +167,14 @@ int Find(const Args& args) {
                                   if (out.size() >= 1 << 16) flush();
                               },
                           .describe =
-                              [&](FoundGame& g) {
+                              [&](const FoundGame& g, std::string& text) {
                                   if (o.numbers) {
-                                      g.text = std::to_string(g.number);
+                                      text += std::to_string(g.number);
                                   } else {
-                                      AppendGameHeader(g.text, g.number, ReadGameEntry(g.entry), g.moves);
-                                      if (ply) g.text += " ply=" + std::to_string(g.ply);
+                                      AppendGameHeader(text, g.number, ReadGameEntry(g.entry), g.moves);
+                                      if (ply) text += " ply=" + std::to_string(g.ply);
                                   }
-                                  g.text += '\n';
+                                  text += '\n';
                               }};
     const FindResult result = FindGamesIn(std::string(o.paths[0]), o.query, {.moveCounts = !o.numbers}, hooks);
     flush();

@@ -127,7 +127,7 @@ private:
     int CannotWrite(const OutputPair::Failure& f) {
         const std::string& path = f.file == OutputPair::List ? listPath_ : movePath_;
         Complain("merge: cannot " + std::string(f.kind == OutputPair::Failure::CannotCreate ? "create " : "write ") +
-                 DisplayPath(path) + ": " + ReasonIn(UserLanguage(), DescribeFailure(f)));
+                 DisplayPath(path) + ": " + DescribeFailure(f, UserLanguage()));
         return 1;
     }
 

@@ -73,7 +73,8 @@ struct Run final : GameSink {
     RunOutcome Failed(const OutputPair::Failure& f) const {
         return Outcome(f.kind == OutputPair::Failure::CannotCreate ? RunStatus::CannotCreate : RunStatus::CannotWrite,
                        PathOf(f.file),
-                       f.sameAsTarget ? std::string("an output file of the run") : DescribeFailure(f));
+                       f.sameAsTarget ? Say(options.language, Phrase::OutputOfTheRun)
+                                      : DescribeFailure(f, options.language));
     }
     // The path a matched name would be written as.
     std::string_view RefusedPath(InputProblem problem) const {
@@ -120,16 +121,19 @@ RunOutcome Run::Go() {
     InputFolder folder;
     NameList names(ListingOrder());
     const ListResult listed = folder.List(prefix, pattern.substr(prefix.size()), out.Targets(), names);
+    if (listed.error.code == ENOMEM) return Outcome(RunStatus::OutOfMemory);
     if (listed.error && !listed.missing)
-        return Outcome(RunStatus::CannotRead, prefix.empty() ? "." : prefix, DescribeError(listed.error));
+        return Outcome(RunStatus::CannotRead, prefix.empty() ? "." : prefix,
+                       DescribeError(listed.error, options.language));
     if (listed.refusal == InputProblem::SameAsReport && listed.reportNamed)
-        return Outcome(RunStatus::CannotCreate, RefusedPath(listed.refusal), "a name that the pattern matches");
+        return Outcome(RunStatus::CannotCreate, RefusedPath(listed.refusal),
+                       Say(options.language, Phrase::NameThePatternMatches));
     if (listed.refusal != InputProblem::None)
         return Outcome(RunStatus::CannotCreate, RefusedPath(listed.refusal),
-                       "the same file as a KI2 file that the pattern names");
+                       Say(options.language, Phrase::SameAsAKi2File));
     if (names.size() == 0 && listed.ownOutputs == 0)
         return Outcome(RunStatus::NoMatchingFiles, prefix.empty() ? "." : prefix,
-                       listed.error ? DescribeError(listed.error) : std::string());
+                       listed.error ? DescribeError(listed.error, options.language) : std::string());
     if (OutputPair::Failure f = out.Begin()) return Failed(f);
     if (options.append)
         if (std::optional<RunOutcome> failed = TakePrevious()) return *failed;
@@ -169,7 +173,7 @@ std::optional<RunOutcome> Run::TakePrevious() {
         moveSize = copy(File::Move, static_cast<std::int64_t>(kMoveBlockSize) * count, true);
     }
     if (failure) return Failed(failure);
-    if (error) return Outcome(RunStatus::CannotRead, listPath, DescribeError(error));
+    if (error) return Outcome(RunStatus::CannotRead, listPath, DescribeError(error, options.language));
     if (std::string problem; !PairSizesFit(listSize, count > 0 ? moveSize : 0, count, problem))
         return Outcome(RunStatus::CannotRead, listPath,
                        DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + problem);
@@ -200,12 +204,12 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
             case InputProblem::SameAsMove:
             case InputProblem::SameAsReport:
                 return Outcome(RunStatus::CannotCreate, RefusedPath(problem),
-                               "the same file as " + DisplayListedPath(folder.Prefix(), name));
+                               Say(options.language, Phrase::SameFileAs, {DisplayListedPath(folder.Prefix(), name)}));
             case InputProblem::Error:
             case InputProblem::Deferred:
                 if (read.error.code == ENOMEM) return Outcome(RunStatus::OutOfMemory);
                 return Outcome(RunStatus::CannotRead, std::string(folder.Prefix()) + std::string(name),
-                               read.error ? DescribeError(read.error) : std::string(), 0,
+                               read.error ? DescribeError(read.error, options.language) : std::string(), 0,
                                DisplayListedPath(folder.Prefix(), name));
         }
         if (notes) {
@@ -216,7 +220,8 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
             notes->EndFile();
             if (options.reportTo && !WriteReportLine(file)) {
                 if (failure) return Failed(failure);
-                return Outcome(RunStatus::CannotWrite, options.reportTo->path, DescribeError(streamError));
+                return Outcome(RunStatus::CannotWrite, options.reportTo->path,
+                               DescribeError(streamError, options.language));
             }
         }
     }

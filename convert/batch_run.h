@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/game_state.h"
+#include "convert/language.h"
 #include "convert/platform.h"
 #include "convert/run_report.h"
 
@@ -73,6 +74,9 @@ struct RunOptions {
     // their number, the files are taken in listing order and every byte of the outputs and of the report
     // is the same.
     int threads = 0;
+    // The words of the reasons the run gives (RunOutcome::reason) beside the system's own; the
+    // messages are the same in every language.
+    Language language = Language::English;
 };
 
 // The cores the process may run on, at most kMaxDefaultThreads.

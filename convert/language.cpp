@@ -17,20 +17,94 @@ constexpr Words kWords[] = {
      "{2}局中{1}局に疑わしい指し手があります"},
     {Phrase::GamesMended, "{1} {1:game has|games have} moves taken other than written",
      "{1}局に書かれたとおりには読めなかった指し手があります"},
-    {Phrase::FilesUnmapped, "{1} {1:file has|files have} characters that Shift-JIS lacks",
-     "{1}ファイルにShift-JISにない文字があります"},
+    {Phrase::GamesCut, "{1} {1:game was|games were} cut at the 256 moves a game can hold",
+     "{1}局は保存できる256手で切りました"},
     {Phrase::GamesNotStored, "{1} {1:game holds|games hold} side lines, comments or times, which are not stored",
      "{1}局の変化・コメント・消費時間は保存していません"},
+    {Phrase::FilesUnmapped, "{1} {1:file has|files have} characters that Shift-JIS lacks",
+     "{1}ファイルにShift-JISにない文字があります"},
     {Phrase::FilesOtherFormat,
      "{1} {1:file looks|files look} like KIF, CSA or KI2 in UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads",
      "{1}ファイルはKIF、CSAまたはUTF-8/UTF-16のKI2のようです。--lenient (ほかの書式の棋譜も読む) で読めます"},
-    {Phrase::SummaryJoin, "; ", "。"},
-    {Phrase::SummaryEnd, ".", "。"},
+    {Phrase::PartsJoin, "; ", "。"},
+    {Phrase::PartsEnd, ".", "。"},
+    {Phrase::ListJoin, ", ", "、"},
     {Phrase::ReportNamesThem, " The report names them.", "詳しくはレポートにあります。"},
     {Phrase::ReportOptionNamesThem, " --report FILE names them.", "詳しくは --report FILE で書き出せます。"},
 
+    {Phrase::GameHead, "game {1}", "第{1}局"},
+    {Phrase::UnwrittenGameHead, "a game not written", "書き込まなかった局"},
+    {Phrase::MoveHead, "move {1} {2}", "{1}手目 {2}"},
+    {Phrase::NoGame, "no game: {1}", "棋譜になりませんでした: {1}"},
+    {Phrase::NoPermissionToRead, "no permission to read it", "読み込む権限がありません"},
+    {Phrase::PathTooLong, "the folder and the name make too long a path",
+     "フォルダ名とファイル名を合わせたパスが長すぎます"},
+    {Phrase::NoFirstLine, "no 先手： line", "先手： の行がありません"},
+    {Phrase::LooksUtf8, "looks like UTF-8, not Shift-JIS (the lenient reading takes it)",
+     "Shift-JISではなくUTF-8のようです。--lenient (ほかの書式の棋譜も読む) で読めます"},
+    {Phrase::LooksUtf16, "looks like UTF-16, not Shift-JIS (the lenient reading takes it with a byte-order mark)",
+     "Shift-JISではなくUTF-16のようです。BOMがあれば --lenient (ほかの書式の棋譜も読む) で読めます"},
+    {Phrase::NoRecord, "nothing in it reads as a game record", "棋譜として読める部分がありません"},
+    {Phrase::OnlyHandicaps,
+     "only games that do not start from the standard position (a handicap, a board diagram, pieces in hand), which "
+     "the format has no place for",
+     "平手の初期局面から始まらない棋譜 (駒落ち、局面図、持駒のあるもの) だけで、組盤形式には入れられません"},
+    {Phrase::Unmapped, "{1} {1:character|characters} that Shift-JIS lacks written 〓",
+     "Shift-JISにない文字{1}個を〓と書きました"},
+    {Phrase::LooksLike, "looks like {1}, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)",
+     "{1}の棋譜のようです。--lenient (ほかの書式の棋譜も読む) で読めます"},
+    {Phrase::LooksLikeIn, "looks like {1} in {2}, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)",
+     "{2}の{1}の棋譜のようです。--lenient (ほかの書式の棋譜も読む) で読めます"},
+    {Phrase::NoSecondLine, "no 後手： line: the second player and the result are the game before's, and no move was read",
+     "後手： の行がありません。後手と勝敗は前の局のままで、指し手は読んでいません"},
+    {Phrase::NoMoves, "no move: written with an empty move block", "指し手がありません。指し手のない局として書き込みました"},
+    {Phrase::HandicapNotWritten,
+     "not from the standard starting position (手合割 other than 平手, a board diagram, pieces in hand): not written, "
+     "the format has no place for it",
+     "平手の初期局面から始まりません (平手以外の手合割、局面図、持駒)。組盤形式には入れられないので、書き込んでいません"},
+    {Phrase::HandicapReplayed,
+     "a handicap game (手合割): replayed from the even starting position, the format has no place for another one",
+     "駒落ちの棋譜 (手合割) です。組盤形式には平手の初期局面しかないので、そこから指し手を再生しました"},
+    {Phrase::MoreGames,
+     "the file goes on with another game (a 先手： line after the moves began), which is not read as a game of its "
+     "own (the lenient reading takes each)",
+     "指し手の後に 先手： の行があり、次の棋譜が続いていますが、別の局としては読んでいません。--lenient "
+     "(ほかの書式の棋譜も読む) なら1局ずつ読みます"},
+    {Phrase::Unresolved, "no piece can make it: nothing was played, the stored source is the move before's",
+     "この手を指せる駒がありません。盤面は動かさず、移動元は前の手のものを保存しました"},
+    {Phrase::DropNotHeld, "stored as a drop of a kind the mover held none of", "持駒にない駒を打つ手として保存しました"},
+    {Phrase::DragonSecondSearch, "the dragon was found only with 右/左 ignored", "右・左を無視して探した竜を動かしました"},
+    {Phrase::MendedSource, "the first piece found was pinned: another one was taken",
+     "最初に見つかった駒は動かすと王手になるので、別の駒を動かしました"},
+    {Phrase::MendedToDrop, "no piece could make it legally: stored as a drop",
+     "合法に指せる駒がないので、打つ手として保存しました"},
+    {Phrase::SourceNotMover, "the written source holds no piece of the mover: the notation was searched",
+     "書かれた移動元に手番側の駒がないので、表記から駒を探しました"},
+    {Phrase::NotAsWritten,
+     "the source does not hold the piece written, or the mover holds none to drop: played as written",
+     "移動元に書かれた駒がないか、打つ駒が持駒にありませんが、書かれたとおりに指しました"},
+    {Phrase::PastSixth, "behind the sixth move of a line", "1行の7手目以降の"},
+    {Phrase::OutOfTurn, "out of the ▲△ turn on their line", "行の中で▲△の順番に合わない"},
+    {Phrase::AfterShortLine, "on move lines after a line of fewer than six moves", "6手に満たない行より後の行の"},
+    {Phrase::GoteLine, "on lines beginning with △", "△で始まる行の"},
+    {Phrase::MovesNotRead, "{1} {1:move|moves} not read, {2} (after move {3}, {4} {4:line|lines})",
+     "{2}{1}手を読んでいません ({3}手目の後、{4}行)"},
+    {Phrase::CutAt256, "cut at the 256 moves a game can hold: {1} {1:move|moves} from move {2} on not stored",
+     "保存できる256手で切りました。{2}手目からの{1}手は保存していません"},
+    {Phrase::SideLines, "side lines (変化)", "変化"},
+    {Phrase::Comments, "comments", "コメント"},
+    {Phrase::Times, "times (消費時間)", "消費時間"},
+    {Phrase::NotStored, "read past, not stored: {1}", "{1}は読み飛ばし、保存していません"},
+    {Phrase::TheDate, "the date", "日付"},
+    {Phrase::TheFirstPlayer, "the first player", "先手の名前"},
+    {Phrase::TheSecondPlayer, "the second player", "後手の名前"},
+    {Phrase::TheResult, "the result", "勝敗"},
+    {Phrase::Carried, "{1} not in its record: as an earlier game or the default left it",
+     "{1}が棋譜にないので、前の局か既定の値のままです"},
+
     {Phrase::HeldByAnotherProgram, "held by another program", "ほかのプログラムが使用中です"},
     {Phrase::NotARegularFile, "not a regular file", "通常のファイルではありません"},
+    {Phrase::ReplacedWhileTaken, "replaced while it was taken", "使用中に別のファイルに置き換えられました"},
     {Phrase::SameFileAs, "the same file as {1}", "{1} と同じファイルです"},
     {Phrase::SameAsAKi2File, "the same file as a KI2 file that the pattern names",
      "パターンが指すKI2ファイルと同じファイルです"},
@@ -163,41 +237,6 @@ std::string Say(Language language, Phrase phrase, std::initializer_list<std::str
         at = close;
     }
     return out;
-}
-
-std::string SummaryOf(Language language, const SummaryCounts& c) {
-    const auto n = [](std::int64_t count) { return std::to_string(count); };
-    const struct {
-        std::int64_t count;
-        Phrase phrase;
-        std::int64_t of;
-    } parts[] = {
-        {c.filesWithoutGame, Phrase::FilesGaveNoGame, c.filesMatched},
-        {c.gamesSkipped, Phrase::GamesNotWritten, 0},
-        {c.gamesInDoubt, Phrase::GamesInDoubt, c.gamesWritten},
-        {c.gamesMended, Phrase::GamesMended, 0},
-        {c.gamesNotStored, Phrase::GamesNotStored, 0},
-        {c.filesUnmapped, Phrase::FilesUnmapped, 0},
-        {c.filesOtherFormat, Phrase::FilesOtherFormat, 0},
-    };
-    std::string text;
-    for (const auto& part : parts) {
-        if (part.count == 0) continue;
-        if (!text.empty()) text += Say(language, Phrase::SummaryJoin);
-        text += Say(language, part.phrase, {n(part.count), n(part.of)});
-    }
-    return text.empty() ? text : text + Say(language, Phrase::SummaryEnd);
-}
-
-std::string ReasonIn(Language language, std::string_view reason) {
-    if (language == Language::English) return std::string(reason);
-    for (Phrase own :
-         {Phrase::HeldByAnotherProgram, Phrase::NotARegularFile, Phrase::SameAsAKi2File, Phrase::NameThePatternMatches,
-          Phrase::OutputOfTheRun, Phrase::MoveFileIsList})
-        if (reason == Say(Language::English, own)) return Say(language, own);
-    const std::string sameFile = Say(Language::English, Phrase::SameFileAs, {""});
-    if (reason.starts_with(sameFile)) return Say(language, Phrase::SameFileAs, {reason.substr(sameFile.size())});
-    return std::string(reason);
 }
 
 }  // namespace kumiban

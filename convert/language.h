@@ -1,7 +1,7 @@
 #pragma once
-// The words Kumiban adds beside a run's messages (the summary of what was read, the reasons, hints and
-// usage errors), in the user's language. The run's own messages ("N件変換しました。", "…が作成出来ません。",
-// ...) are the same in every language, and so is the report's JSON.
+// The words Kumiban adds beside a run's messages (the summary and the lines of what was read, the
+// reasons, hints and usage errors), in the user's language. The run's own messages ("N件変換しました。",
+// "…が作成出来ません。", ...) are the same in every language, and so is the report's JSON.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -24,16 +24,61 @@ enum class Phrase : std::uint8_t {
     GamesNotWritten,  // {1}
     GamesInDoubt,     // {1} games of {2} written
     GamesMended,      // {1}
-    FilesUnmapped,    // {1}
+    GamesCut,         // {1}
     GamesNotStored,   // {1}
+    FilesUnmapped,    // {1}
     FilesOtherFormat, // {1}
-    SummaryJoin,
-    SummaryEnd,
+    PartsJoin,
+    PartsEnd,
+    ListJoin,  // between the items of a list within a part
     ReportNamesThem,
     ReportOptionNamesThem,
+    // The lines of a run's report: a line's place (file, game, move) and its note.
+    GameHead,         // {1} the game's number
+    UnwrittenGameHead,
+    MoveHead,         // {1} the move's number, {2} the move as written
+    NoGame,           // {1} why
+    NoPermissionToRead,
+    PathTooLong,
+    NoFirstLine,
+    LooksUtf8,
+    LooksUtf16,
+    NoRecord,
+    OnlyHandicaps,
+    Unmapped,         // {1} characters
+    LooksLike,        // {1} the format
+    LooksLikeIn,      // {1} the format, {2} the encoding
+    NoSecondLine,
+    NoMoves,
+    HandicapNotWritten,
+    HandicapReplayed,
+    MoreGames,
+    Unresolved,
+    DropNotHeld,
+    DragonSecondSearch,
+    MendedSource,
+    MendedToDrop,
+    SourceNotMover,
+    NotAsWritten,
+    PastSixth,
+    OutOfTurn,
+    AfterShortLine,
+    GoteLine,
+    MovesNotRead,     // {1} moves, {2} the rule's words, {3} the moves stored before them, {4} lines
+    CutAt256,         // {1} moves, {2} the first of them
+    SideLines,
+    Comments,
+    Times,
+    NotStored,        // {1} the parts
+    TheDate,
+    TheFirstPlayer,
+    TheSecondPlayer,
+    TheResult,
+    Carried,          // {1} the fields
     // The reasons a run gives beside the system's own.
     HeldByAnotherProgram,
     NotARegularFile,
+    ReplacedWhileTaken,
     SameFileAs,  // {1} the other path
     SameAsAKi2File,
     NameThePatternMatches,
@@ -90,18 +135,5 @@ enum class Phrase : std::uint8_t {
 // The phrase in the language with its fields in place: "{1}" is the first field, "{2}" the second;
 // "{1:one|other}" is "one" when the first field is "1" and "other" otherwise (English counts).
 std::string Say(Language language, Phrase phrase, std::initializer_list<std::string_view> fields = {});
-
-// What a run found, as its summary counts it.
-struct SummaryCounts {
-    std::int64_t filesMatched = 0, filesWithoutGame = 0, gamesWritten = 0, gamesSkipped = 0, gamesInDoubt = 0,
-                 gamesMended = 0, filesUnmapped = 0, gamesNotStored = 0, filesOtherFormat = 0;
-};
-// One sentence (or, in Japanese, a few) of what a run did not read as written; empty when all was.
-std::string SummaryOf(Language language, const SummaryCounts& counts);
-
-// A reason a run gives (RunOutcome::reason) in the language: Kumiban's own reasons are written in
-// English by the run and put into the language here; the system's texts pass as they are, since they
-// follow the user's locale already.
-std::string ReasonIn(Language language, std::string_view reason);
 
 }  // namespace kumiban

@@ -301,10 +301,10 @@ OutputPair::Failure OutputPair::Commit(std::int32_t count) {
     return {};
 }
 
-std::string DescribeFailure(const OutputPair::Failure& failure) {
-    if (failure.moveIsList) return "the move file would be the game list itself";
-    if (failure.held) return "held by another program";
-    return DescribeError(failure.error);
+std::string DescribeFailure(const OutputPair::Failure& failure, Language language) {
+    if (failure.moveIsList) return Say(language, Phrase::MoveFileIsList);
+    if (failure.held) return Say(language, Phrase::HeldByAnotherProgram);
+    return DescribeError(failure.error, language);
 }
 
 }  // namespace kumiban

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/language.h"
 #include "convert/name_list.h"
 
 namespace kumiban {
@@ -25,6 +26,9 @@ struct SystemError {
 
 // The system's own words for an error, as UTF-8 ("No such file or directory").
 std::string DescribeError(SystemError error);
+// The same with the layer's own errors (not a regular file, replaced) in the language; the system's
+// words are the system's, in the language of its locale.
+std::string DescribeError(SystemError error, Language language);
 
 // A path that names no regular file.
 SystemError NotRegularFileError();
@@ -235,9 +239,16 @@ void Remove(const Folder& folder, const Handle& file, std::string_view name);
 class SharedFile {
 public:
     SystemError Open(const std::string& path);
+    // A handle of its own on the file that `file` has open, for another thread: reads through one handle
+    // from many threads at once wait on one another. An error where the system gives none.
+    SystemError OpenAgain(const SharedFile& file);
     std::int64_t Size() const { return size_; }
     // All size bytes at offset, or an error (reading past the end is one).
     SystemError ReadAt(std::int64_t offset, void* bytes, std::size_t size);
+    // Lets a run hold the file and put a new one at its path while this one stays open and reads as it
+    // was: a run never writes into a file in place. On Win32, where the file's sharing is its lock, it
+    // stays held until it is closed.
+    void LetGo();
 
 private:
     Handle handle_;

@@ -92,7 +92,7 @@ std::string ReportJsonLine(const RunReport& report, const FileReport& file) {
     Field(out, "file", Quoted(DisplayListedPath(report.folder, file.name)));
     if (file.Skipped()) {
         Field(out, "skipped", Quoted(SkipCode(file)));
-        Field(out, "reason", Quoted(SkipText(file)));
+        Field(out, "reason", Quoted(SkipText(file, Language::English)));  // the report speaks English
     }
     if (file.encoding != TextEncoding::ShiftJis) Field(out, "encoding", Quoted(EncodingCode(file.encoding)));
     if (file.format != RecordFormat::Ki2) Field(out, "format", Quoted(FormatCode(file.format)));

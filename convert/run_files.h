@@ -134,7 +134,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The reason behind a failure of the output pair, as UTF-8.
-std::string DescribeFailure(const OutputPair::Failure& failure);
+// The reason behind a failure of the output pair, as UTF-8, in the language.
+std::string DescribeFailure(const OutputPair::Failure& failure, Language language);
 
 }  // namespace kumiban

@@ -1,12 +1,23 @@
 #include "convert/run_report.h"
 
+#include <optional>
+
 #include "convert/lenient_moves.h"
 #include "convert/transcode.h"
 
 namespace kumiban {
 
-bool GameReport::InDoubt() const { return notes || !lost.empty() || doubts.Without(kMendedDoubts); }
+bool GameReport::InDoubt() const {
+    for (const LostMoves& l : lost)
+        if (l.rule != LostRule::Past256) return true;
+    return notes || doubts.Without(kMendedDoubts);
+}
 bool GameReport::Mended() const { return doubts.Any(kMendedDoubts); }
+bool GameReport::Cut() const {
+    for (const LostMoves& l : lost)
+        if (l.rule == LostRule::Past256) return true;
+    return false;
+}
 
 void GameReport::Lose(LostRule rule, int after, int lines, int moves) {
     for (LostMoves& l : lost) {
@@ -60,6 +71,7 @@ void ReportNotes::EndGame(const GameEnd& end, int number) {
     report_.gamesSkipped += number == 0;
     report_.gamesInDoubt += number != 0 && game_.InDoubt();
     report_.gamesMended += number != 0 && game_.Mended();
+    report_.gamesCut += number != 0 && game_.Cut();
     if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && game_.Noted()))
         file_.games.push_back(std::move(game_));
     game_ = {};
@@ -92,28 +104,6 @@ std::string_view SkipCode(const FileReport& file) {
     return "";
 }
 
-std::string_view SkipText(const FileReport& file) {
-    switch (file.unread) {
-        case InputProblem::NotRegular: return "not a regular file";
-        case InputProblem::Held: return "held by another program";
-        case InputProblem::NoPermission: return "no permission to read it";
-        case InputProblem::TooLong: return "the folder and the name make too long a path";
-        default: break;
-    }
-    switch (file.noGame) {
-        case NoGameReason::None: return "";
-        case NoGameReason::NoFirstLine: return "no 先手： line";
-        case NoGameReason::LooksUtf8: return "looks like UTF-8, not Shift-JIS (the lenient reading takes it)";
-        case NoGameReason::LooksUtf16:
-            return "looks like UTF-16, not Shift-JIS (the lenient reading takes it with a byte-order mark)";
-        case NoGameReason::NoRecord: return "nothing in it reads as a game record";
-        case NoGameReason::Handicap:
-            return "only games that do not start from the standard position (a handicap, a board diagram, pieces in "
-                   "hand), which the format has no place for";
-    }
-    return "";
-}
-
 std::string_view EncodingCode(TextEncoding e) {
     switch (e) {
         case TextEncoding::ShiftJis: return "shift-jis";
@@ -135,22 +125,6 @@ std::string_view GameNoteCode(GameNote note) {
     return "";
 }
 
-std::string_view GameNoteText(GameNote note, bool lenient) {
-    switch (note) {
-        case GameNote::SecondLineMissing: return "no 後手： line: the second player and the result are the game before's, and no move was read";
-        case GameNote::NoMoves: return "no move: written with an empty move block";
-        case GameNote::Handicap:
-            return lenient ? "not from the standard starting position (手合割 other than 平手, a board diagram, pieces in "
-                             "hand): not written, the format has no place for it"
-                           : "a handicap game (手合割): replayed from the even starting position, the format has no "
-                             "place for another one";
-        case GameNote::MoreGames:
-            return "the file goes on with another game (a 先手： line after the moves began), which is not read as a "
-                   "game of its own (the lenient reading takes each)";
-    }
-    return "";
-}
-
 std::string_view DoubtCode(MoveDoubt doubt) {
     switch (doubt) {
         case MoveDoubt::Unresolved: return "unresolved";
@@ -160,20 +134,6 @@ std::string_view DoubtCode(MoveDoubt doubt) {
         case MoveDoubt::MendedToDrop: return "mended-to-drop";
         case MoveDoubt::SourceNotMover: return "source-not-mover";
         case MoveDoubt::NotAsWritten: return "not-as-written";
-    }
-    return "";
-}
-
-std::string_view DoubtText(MoveDoubt doubt) {
-    switch (doubt) {
-        case MoveDoubt::Unresolved: return "no piece can make it: nothing was played, the stored source is the move before's";
-        case MoveDoubt::DropNotHeld: return "stored as a drop of a kind the mover held none of";
-        case MoveDoubt::DragonSecondSearch: return "the dragon was found only with 右/左 ignored";
-        case MoveDoubt::MendedSource: return "the first piece found was pinned: another one was taken";
-        case MoveDoubt::MendedToDrop: return "no piece could make it legally: stored as a drop";
-        case MoveDoubt::SourceNotMover: return "the written source holds no piece of the mover: the notation was searched";
-        case MoveDoubt::NotAsWritten:
-            return "the source does not hold the piece written, or the mover holds none to drop: played as written";
     }
     return "";
 }
@@ -189,31 +149,11 @@ std::string_view LostCode(LostRule rule) {
     return "";
 }
 
-std::string_view LostText(LostRule rule) {
-    switch (rule) {
-        case LostRule::PastSixth: return "behind the sixth move of a line";
-        case LostRule::OutOfTurn: return "out of the ▲△ turn on their line";
-        case LostRule::AfterShortLine: return "on move lines after a line of fewer than six moves";
-        case LostRule::GoteLine: return "on lines beginning with △";
-        case LostRule::Past256: return "behind the 256th move";
-    }
-    return "";
-}
-
 std::string_view UnstoredCode(Unstored part) {
     switch (part) {
         case Unstored::SideLines: return "side-lines";
         case Unstored::Comments: return "comments";
         case Unstored::Times: return "times";
-    }
-    return "";
-}
-
-std::string_view UnstoredText(Unstored part) {
-    switch (part) {
-        case Unstored::SideLines: return "side lines (変化)";
-        case Unstored::Comments: return "comments";
-        case Unstored::Times: return "times (消費時間)";
     }
     return "";
 }
@@ -228,94 +168,176 @@ std::string_view CarriedCode(HeaderField field) {
     return "";
 }
 
-std::string_view CarriedText(HeaderField field) {
-    switch (field) {
-        case HeaderField::Date: return "the date";
-        case HeaderField::FirstName: return "the first player";
-        case HeaderField::SecondName: return "the second player";
-        case HeaderField::Result: return "the result";
-    }
-    return "";
-}
-
 namespace {
 
-std::string Count(int n, std::string_view one, std::string_view many) {
-    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+// The words of each flag and reason.
+// The problems that skip a file (the others stop the run).
+std::optional<Phrase> SkipPhrase(InputProblem problem) {
+    switch (problem) {
+        case InputProblem::NotRegular: return Phrase::NotARegularFile;
+        case InputProblem::Held: return Phrase::HeldByAnotherProgram;
+        case InputProblem::NoPermission: return Phrase::NoPermissionToRead;
+        case InputProblem::TooLong: return Phrase::PathTooLong;
+        default: return std::nullopt;
+    }
 }
 
+Phrase SkipPhrase(NoGameReason reason) {
+    switch (reason) {
+        case NoGameReason::LooksUtf8: return Phrase::LooksUtf8;
+        case NoGameReason::LooksUtf16: return Phrase::LooksUtf16;
+        case NoGameReason::NoRecord: return Phrase::NoRecord;
+        case NoGameReason::Handicap: return Phrase::OnlyHandicaps;
+        default: return Phrase::NoFirstLine;
+    }
+}
 
+Phrase GameNotePhrase(GameNote note, bool lenient) {
+    switch (note) {
+        case GameNote::SecondLineMissing: return Phrase::NoSecondLine;
+        case GameNote::NoMoves: return Phrase::NoMoves;
+        case GameNote::Handicap: return lenient ? Phrase::HandicapNotWritten : Phrase::HandicapReplayed;
+        case GameNote::MoreGames: break;
+    }
+    return Phrase::MoreGames;
+}
+
+Phrase DoubtPhrase(MoveDoubt doubt) {
+    switch (doubt) {
+        case MoveDoubt::Unresolved: return Phrase::Unresolved;
+        case MoveDoubt::DropNotHeld: return Phrase::DropNotHeld;
+        case MoveDoubt::DragonSecondSearch: return Phrase::DragonSecondSearch;
+        case MoveDoubt::MendedSource: return Phrase::MendedSource;
+        case MoveDoubt::MendedToDrop: return Phrase::MendedToDrop;
+        case MoveDoubt::SourceNotMover: return Phrase::SourceNotMover;
+        case MoveDoubt::NotAsWritten: break;
+    }
+    return Phrase::NotAsWritten;
+}
+
+// The rules that leave moves out as the reading goes; the 256th move ends a game's block instead.
+Phrase LostPhrase(LostRule rule) {
+    switch (rule) {
+        case LostRule::PastSixth: return Phrase::PastSixth;
+        case LostRule::OutOfTurn: return Phrase::OutOfTurn;
+        case LostRule::AfterShortLine: return Phrase::AfterShortLine;
+        default: return Phrase::GoteLine;
+    }
+}
+
+Phrase UnstoredPhrase(Unstored part) {
+    switch (part) {
+        case Unstored::SideLines: return Phrase::SideLines;
+        case Unstored::Comments: return Phrase::Comments;
+        case Unstored::Times: break;
+    }
+    return Phrase::Times;
+}
+
+Phrase CarriedPhrase(HeaderField field) {
+    switch (field) {
+        case HeaderField::Date: return Phrase::TheDate;
+        case HeaderField::FirstName: return Phrase::TheFirstPlayer;
+        case HeaderField::SecondName: return Phrase::TheSecondPlayer;
+        case HeaderField::Result: break;
+    }
+    return Phrase::TheResult;
+}
+
+std::string Num(int n) { return std::to_string(n); }
+
+// The words of every flag of the set, in the order of all, joined.
 template <class Flag, class Bits, std::size_t N>
-std::string Listed(FlagSet<Flag, Bits> set, const Flag (&all)[N], std::string_view (*text)(Flag)) {
+std::string Listed(FlagSet<Flag, Bits> set, const Flag (&all)[N], Phrase (*phrase)(Flag), Language language,
+                   Phrase join = Phrase::ListJoin) {
     std::string out;
     for (Flag f : all)
-        if (set.Has(f)) out += (out.empty() ? "" : ", ") + std::string(text(f));
+        if (set.Has(f)) out += (out.empty() ? "" : Say(language, join)) + Say(language, phrase(f));
     return out;
 }
 
-void AddGameLines(std::string& out, const std::string& name, const GameReport& game, bool lenient) {
-    const std::string head = name + ": " + (game.number ? "game " + std::to_string(game.number) : "a game") + ": ";
+// (strict) "looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)"
+std::string OtherFormatText(const FileReport& file, Language language) {
+    const std::string_view format = FormatName(file.looksLike);
+    if (file.noGame == NoGameReason::LooksUtf8) return Say(language, Phrase::LooksLikeIn, {format, "UTF-8"});
+    if (file.noGame == NoGameReason::LooksUtf16) return Say(language, Phrase::LooksLikeIn, {format, "UTF-16"});
+    return Say(language, Phrase::LooksLike, {format});
+}
+
+void AddGameLines(std::vector<ReportLine>& lines, const std::string& name, const GameReport& game, bool lenient,
+                  Language language) {
+    const auto add = [&](int ply, std::string_view move, std::string note) {
+        lines.push_back({name, game.number, ply, std::string(move), std::move(note), game.number == 0});
+    };
     for (GameNote note : kGameNotes)
-        if (game.notes.Has(note)) out += head + std::string(GameNoteText(note, lenient)) + "\n";
-    for (const MoveNote& m : game.moveNotes) {
-        std::string why;
-        for (MoveDoubt doubt : kMoveDoubts)
-            if (m.doubts.Has(doubt)) why += (why.empty() ? "" : "; ") + std::string(DoubtText(doubt));
-        out += head + "move " + std::to_string(m.ply) + " " + m.text + ": " + why + "\n";
-    }
+        if (game.notes.Has(note)) add(0, {}, Say(language, GameNotePhrase(note, lenient)));
+    for (const MoveNote& m : game.moveNotes)
+        add(m.ply, m.text, Listed(m.doubts, kMoveDoubts, DoubtPhrase, language, Phrase::PartsJoin));
     for (const LostMoves& l : game.lost)
-        out += head + Count(l.moves, "move", "moves") + " not read, " + std::string(LostText(l.rule)) +
-               " (after move " + std::to_string(l.after) + ", " + Count(l.lines, "line", "lines") + ")\n";
-    if (game.unstored) out += head + NotStoredText(game.unstored) + "\n";
-    if (game.carried) out += head + CarriedLine(game.carried) + "\n";
+        add(0, {},
+            l.rule == LostRule::Past256
+                ? Say(language, Phrase::CutAt256, {Num(l.moves), Num(l.after + 1)})
+                : Say(language, Phrase::MovesNotRead,
+                      {Num(l.moves), Say(language, LostPhrase(l.rule)), Num(l.after), Num(l.lines)}));
+    if (game.unstored)
+        add(0, {}, Say(language, Phrase::NotStored, {Listed(game.unstored, kUnstoredParts, UnstoredPhrase, language)}));
+    if (game.carried)
+        add(0, {}, Say(language, Phrase::Carried, {Listed(game.carried, kHeaderFields, CarriedPhrase, language)}));
 }
 
 }  // namespace
 
-std::string NotStoredText(UnstoredParts parts) {
-    return "read past, not stored: " + Listed(parts, kUnstoredParts, UnstoredText);
+std::string SkipText(const FileReport& file, Language language) {
+    if (const std::optional<Phrase> unread = SkipPhrase(file.unread)) return Say(language, *unread);
+    if (file.noGame != NoGameReason::None) return Say(language, SkipPhrase(file.noGame));
+    return {};
 }
 
-std::string CarriedLine(HeaderFields fields) {
-    return Listed(fields, kHeaderFields, CarriedText) + " not in its record: as an earlier game or the default left it";
-}
-
-std::string OtherFormatText(const FileReport& file) {
-    const std::string_view in = file.noGame == NoGameReason::LooksUtf8    ? " in UTF-8"
-                                : file.noGame == NoGameReason::LooksUtf16 ? " in UTF-16"
-                                                                          : "";
-    return "looks like " + std::string(FormatName(file.looksLike)) + std::string(in) +
-           ", which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)";
-}
-
-std::string ReportSummary(const RunReport& r) {
+std::string ReportSummary(const RunReport& r, Language language) {
+    const struct {
+        int count;
+        Phrase phrase;
+        int of;
+    } parts[] = {
+        {r.filesWithoutGame, Phrase::FilesGaveNoGame, r.filesMatched},
+        {r.gamesSkipped, Phrase::GamesNotWritten, 0},
+        {r.gamesInDoubt, Phrase::GamesInDoubt, r.gamesWritten},
+        {r.gamesMended, Phrase::GamesMended, 0},
+        {r.gamesCut, Phrase::GamesCut, 0},
+        {r.gamesNotStored, Phrase::GamesNotStored, 0},
+        {r.filesUnmapped, Phrase::FilesUnmapped, 0},
+        {r.filesOtherFormat, Phrase::FilesOtherFormat, 0},
+    };
     std::string text;
-    const auto part = [&](std::string s) { text += (text.empty() ? "" : "; ") + s; };
-    if (r.filesWithoutGame)
-        part(std::to_string(r.filesWithoutGame) + " of " + Count(r.filesMatched, "file", "files") + " gave no game");
-    if (r.gamesSkipped) part(Count(r.gamesSkipped, "game was", "games were") + " not written");
-    if (r.gamesInDoubt)
-        part(std::to_string(r.gamesInDoubt) + " of " + Count(r.gamesWritten, "game", "games") +
-             (r.gamesInDoubt == 1 ? " holds" : " hold") + " moves in doubt");
-    if (r.gamesMended) part(Count(r.gamesMended, "game has", "games have") + " moves taken other than written");
-    if (r.gamesNotStored)
-        part(Count(r.gamesNotStored, "game holds", "games hold") + " side lines, comments or times, which are not stored");
-    if (r.filesUnmapped) part(Count(r.filesUnmapped, "file has", "files have") + " characters that Shift-JIS lacks");
-    if (r.filesOtherFormat)
-        part(Count(r.filesOtherFormat, "file looks", "files look") +
-             " like KIF, CSA or KI2 in UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads");
-    return text.empty() ? text : text + ".";
+    for (const auto& part : parts) {
+        if (part.count == 0) continue;
+        if (!text.empty()) text += Say(language, Phrase::PartsJoin);
+        text += Say(language, part.phrase, {Num(part.count), Num(part.of)});
+    }
+    return text.empty() ? text : text + Say(language, Phrase::PartsEnd);
 }
 
-std::string ReportDetails(const RunReport& report, bool lenient) {
-    std::string out;
+std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient, Language language) {
+    std::vector<ReportLine> lines;
     for (const FileReport& file : report.files) {
         const std::string name = DisplayName(file.name);
-        if (file.Skipped()) out += name + ": no game: " + std::string(SkipText(file)) + "\n";
-        if (file.unmapped)
-            out += name + ": " + Count(file.unmapped, "character", "characters") + " that Shift-JIS lacks written 〓\n";
-        if (!report.lenient && file.OtherFormat()) out += name + ": " + OtherFormatText(file) + "\n";
-        for (const GameReport& game : file.games) AddGameLines(out, name, game, lenient);
+        const auto add = [&](std::string note) { lines.push_back({name, 0, 0, {}, std::move(note)}); };
+        if (file.Skipped()) add(Say(language, Phrase::NoGame, {SkipText(file, language)}));
+        if (file.unmapped) add(Say(language, Phrase::Unmapped, {Num(file.unmapped)}));
+        if (!report.lenient && file.OtherFormat()) add(OtherFormatText(file, language));
+        for (const GameReport& game : file.games) AddGameLines(lines, name, game, lenient, language);
+    }
+    return lines;
+}
+
+std::string ReportDetails(const RunReport& report, bool lenient, Language language) {
+    std::string out;
+    for (const ReportLine& line : ReportDetailLines(report, lenient, language)) {
+        out += line.file + ": ";
+        if (line.game) out += Say(language, Phrase::GameHead, {Num(line.game)}) + ": ";
+        if (line.unwritten) out += Say(language, Phrase::UnwrittenGameHead) + ": ";
+        if (line.ply) out += Say(language, Phrase::MoveHead, {Num(line.ply), line.move}) + ": ";
+        out += line.note + "\n";
     }
     return out;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // What a batch run read and what it did not: for each matched name the games it became or why it gave
 // none, and for each game the notes on its moves. Plain values, filled by the run beside its outcome;
-// the texts at the end are the ones the front ends show.
+// the texts at the end are the ones the front ends show, in the user's language.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/encoding.h"
+#include "convert/language.h"
 #include "convert/run_files.h"
 #include "convert/reader_notes.h"
 #include "convert/record_format.h"
@@ -60,9 +61,10 @@ struct GameReport {
     std::vector<MoveNote> moveNotes;
     std::vector<LostMoves> lost;  // at most one a rule, in the order first met
 
-    bool InDoubt() const;  // a note, an unresolved move, a drop not held, or lost moves
+    bool InDoubt() const;  // a note, an unresolved move, a drop not held, or moves the reading rules left out
     bool Mended() const;   // a move taken other than written
-    bool Noted() const { return number == 0 || InDoubt() || Mended() || unstored || carried; }  // anything to say
+    bool Cut() const;      // more moves than the 256 a game holds
+    bool Noted() const { return number == 0 || InDoubt() || Mended() || Cut() || unstored || carried; }  // anything to say
     void Lose(LostRule rule, int after, int lines, int moves);
 };
 
@@ -96,11 +98,12 @@ struct RunReport {
     int filesMatched = 0, filesWithoutGame = 0, filesUnmapped = 0;
     int filesOtherFormat = 0;  // (strict) files that the lenient reading takes (FileReport::OtherFormat)
     int gamesWritten = 0, gamesSkipped = 0, gamesInDoubt = 0, gamesMended = 0;
+    int gamesCut = 0;        // written games that held more moves than the 256 a game holds
     int gamesNotStored = 0;  // written games whose record held side lines, comments or times
 
     bool Noted() const {
         return filesWithoutGame || filesUnmapped || filesOtherFormat || gamesSkipped || gamesInDoubt || gamesMended ||
-               gamesNotStored;
+               gamesCut || gamesNotStored;
     }
 };
 
@@ -134,34 +137,41 @@ private:
 // ---- Texts (UTF-8): short codes for machines, sentences for people
 
 std::string_view SkipCode(const FileReport& file);  // "no-game"; empty when it gave a game
-std::string_view SkipText(const FileReport& file);  // "no 先手： line"
-std::string_view EncodingCode(TextEncoding e);  // "utf-8-bom"
-std::string_view GameNoteCode(GameNote note);   // "no-second-line"
-std::string_view GameNoteText(GameNote note, bool lenient);
-std::string_view DoubtCode(MoveDoubt doubt);    // "drop-not-held"
-std::string_view DoubtText(MoveDoubt doubt);
-std::string_view LostCode(LostRule rule);       // "past-sixth"
-std::string_view LostText(LostRule rule);
-std::string_view UnstoredCode(Unstored part);   // "side-lines"
-std::string_view UnstoredText(Unstored part);   // "side lines (変化)"
-std::string_view CarriedCode(HeaderField field);  // "date"
-std::string_view CarriedText(HeaderField field);  // "the date"
+std::string_view EncodingCode(TextEncoding e);      // "utf-8-bom"
+std::string_view GameNoteCode(GameNote note);       // "no-second-line"
+std::string_view DoubtCode(MoveDoubt doubt);        // "drop-not-held"
+std::string_view LostCode(LostRule rule);           // "past-sixth"
+std::string_view UnstoredCode(Unstored part);       // "side-lines"
+std::string_view CarriedCode(HeaderField field);    // "date"
+// Why a file gave no game ("no 先手： line", "先手： の行がありません"); empty when it gave one. The report's
+// JSON holds it in English.
+std::string SkipText(const FileReport& file, Language language);
 
-// "read past, not stored: side lines (変化), times (消費時間)"
-std::string NotStoredText(UnstoredParts parts);
-// "the date not in its record: as an earlier game or the default left it"
-std::string CarriedLine(HeaderFields fields);
-// (strict) "looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)"
-std::string OtherFormatText(const FileReport& file);
+// One sentence on what was noted ("2 of 30 files gave no game; 3 of 28 games hold moves in doubt.",
+// "30ファイル中2ファイルは棋譜になりませんでした。28局中3局に疑わしい指し手があります。"), empty when nothing was.
+// The front end adds how to see the rest.
+std::string ReportSummary(const RunReport& report, Language language);
 
-// One sentence on what was noted ("2 of 30 files gave no game; 3 of 28 games hold moves in doubt."),
-// empty when nothing was. The front end adds how to see the rest.
-std::string ReportSummary(const RunReport& report);
+// One thing the report notes: on a file, on one of its games, or on one move of a game.
+struct ReportLine {
+    std::string file;  // as listed, the folder's prefix left out, shown as DisplayName shows it
+    int game = 0;      // its place in the game list file; 0 on the file as a whole or on a game not written
+    int ply = 0;       // the move's number in its game; 0 on no one move
+    std::string move;  // the move as written, its mark by the side to move ("▲２六金"); empty on no one move
+    std::string note;
+    bool unwritten = false;  // on a game that was not written
+    bool operator==(const ReportLine&) const = default;
+};
 
-// One line for each listed file with something to say, in listing order:
-//   b.ki2: no game: looks like UTF-8 (try --lenient)
-//   c.ki2: game 4: move 37 ▲２六金: a drop of a kind the mover held none of
-//   d.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)
-std::string ReportDetails(const RunReport& report, bool lenient);
+// The lines of each listed file with something to say, in listing order: why it gave no game, the
+// characters that Shift-JIS lacks, another format it looks like (strict), then each game's notes, moves
+// in doubt or taken other than written, moves left out, parts not stored and fields carried.
+std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient, Language language);
+
+// Those lines as text, each with its place:
+//   b.ki2: no game: looks like UTF-8, not Shift-JIS (the lenient reading takes it)
+//   c.ki2: game 4: move 37 ▲２六金: stored as a drop of a kind the mover held none of
+//   c.ki2: 第4局: 37手目 ▲２六金: 持駒にない駒を打つ手として保存しました
+std::string ReportDetails(const RunReport& report, bool lenient, Language language);
 
 }  // namespace kumiban

@@ -1,6 +1,7 @@
 #include "export/dump.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,10 +17,11 @@ namespace {
 
 constexpr std::int64_t kGamesAtOnce = 256;  // 10 KB of entries, 128 KB of move blocks
 
-// A name ends at its first NUL within its field.
+// A name ends at its first NUL within its field. A name of ASCII alone is its own UTF-8.
 void AppendName(std::string& out, std::string_view name) {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
     out += '"';
-    for (char c : ShiftJisAsUtf8(name)) {
+    for (char c : ascii ? std::string(name) : ShiftJisAsUtf8(name)) {
         if (c == '"' || c == '\\') out += '\\';
         if ((c >= 0 && c < 0x20) || c == 0x7F) out += "\xEF\xBF\xBD";
         else out += c;
@@ -27,16 +29,32 @@ void AppendName(std::string& out, std::string_view name) {
     out += '"';
 }
 
+// The number's digits, at least `width` of them.
+void AppendNumber(std::string& out, long long n, int width = 1) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (end - digits < width) out.append(static_cast<std::size_t>(width - (end - digits)), '0');
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 }  // namespace
 
 void AppendGameHeader(std::string& out, std::int64_t number, const GameEntry& entry, int moves) {
-    static constexpr const char* kResult[3] = {"none", "first-won", "second-won"};
-    char text[96];
-    std::snprintf(text, sizeof text, "#%lld date=%04u-%02u-%02u result=", static_cast<long long>(number), entry.year,
-                  entry.month, entry.day);
-    out += text;
-    out += entry.result < 3 ? kResult[entry.result] : std::to_string(entry.result);
-    out += " moves=" + std::to_string(moves) + " first=";
+    static constexpr std::string_view kResult[3] = {"none", "first-won", "second-won"};
+    out += '#';
+    AppendNumber(out, number);
+    out += " date=";
+    AppendNumber(out, entry.year, 4);
+    out += '-';
+    AppendNumber(out, entry.month, 2);
+    out += '-';
+    AppendNumber(out, entry.day, 2);
+    out += " result=";
+    if (entry.result < 3) out += kResult[entry.result];
+    else AppendNumber(out, entry.result);
+    out += " moves=";
+    AppendNumber(out, moves);
+    out += " first=";
     AppendName(out, entry.firstName);
     out += " second=";
     AppendName(out, entry.secondName);

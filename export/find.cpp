@@ -162,15 +162,47 @@ bool StartsWith(const MoveBlock& block, std::span<const MoveCode> moves) {
 
 namespace {
 
+// A file read back under a shared lock, for the search's threads. Each thread but the calling one can
+// read through a handle of its own (reads through one handle from many threads at once wait on one
+// another: a search that reads a block for each game found makes thousands of them).
+class LockedSource : public DumpSource {
+public:
+    SystemError Open(const std::string& path) { return file_.Open(path); }
+    std::int64_t Size() const override { return file_.Size(); }
+    bool ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) override {
+        const SystemError failed = file_.ReadAt(offset, bytes, size);
+        if (failed) error = DescribeError(failed);
+        return !failed;
+    }
+    // Room for the threads' handles, made before the threads start.
+    void Expect(int threads) { of_.assign(static_cast<std::size_t>(threads), nullptr); }
+    // Called on the thread itself: its handle, opened the first time, or this one where none can be.
+    DumpSource& Of(int thread) {
+        DumpSource*& own = of_[static_cast<std::size_t>(thread)];
+        if (own) return *own;
+        own = this;
+        if (thread == 0) return *own;
+        auto again = std::make_unique<LockedSource>();
+        if (!again->file_.OpenAgain(file_)) own = (others_[thread] = std::move(again)).get();
+        return *own;
+    }
+
+private:
+    SharedFile file_;
+    std::vector<DumpSource*> of_;
+    std::unique_ptr<LockedSource> others_[64];  // one a thread, each set by its thread alone
+};
+
 // The search of the files, batch by batch: threads take the next batch, look at its games and leave
 // what they found in the batch's slot of a ring; the calling thread takes batches too, and hands them
 // back in order. Each batch wakes the calling thread only when it waits for that one, and the calling
 // thread wakes a worker only when the ring was full: a batch of names costs less than a wakeup.
 class Search {
 public:
-    Search(DumpSource& list, DumpSource& moves, const GameQuery& q, const FindOptions& o, const FindHooks& hooks,
-           std::int64_t count)
-        : list_(list), moves_(moves), query_(q), options_(o), hooks_(hooks), filter_(q), count_(count),
+    Search(DumpSource& list, DumpSource& moves, LockedSource* lockedMoves, const GameQuery& q, const FindOptions& o,
+           const FindHooks& hooks, std::int64_t count)
+        : list_(list), moves_(moves), lockedMoves_(lockedMoves), query_(q), options_(o), hooks_(hooks), filter_(q),
+          count_(count),
           batch_(q.NeedsMoves() ? kMovesBatch : kEntriesBatch), batches_((count + batch_ - 1) / batch_) {
         if (q.position) position_.emplace(*q.position);
     }
@@ -180,6 +212,7 @@ public:
         result.count = count_;
         const int threads = Threads();
         slots_.resize(static_cast<std::size_t>(threads) * 8);
+        if (lockedMoves_) lockedMoves_->Expect(threads);
         // The buffers of every thread in one allocation each, touched only by the thread that uses them:
         // a thread that frees its own on leaving would make every core of the process drop its mappings.
         entries_ = std::make_unique_for_overwrite<GameEntryBytes[]>(static_cast<std::size_t>(batch_ * threads));
@@ -202,10 +235,14 @@ public:
                 result.detail = slot.detail;
                 break;
             }
-            for (const FoundGame& game : slot.found)
+            std::size_t at = 0;
+            for (std::size_t k = 0; k < slot.found.size(); ++k) {
+                FoundGame& game = slot.found[k];
+                game.text = std::string_view(slot.text).substr(at, slot.ends[k] - at);
+                at = slot.ends[k];
                 if (hooks_.found) hooks_.found(game);
+            }
             result.found += static_cast<std::int64_t>(slot.found.size());
-            slot.found.clear();  // its room kept for the batch after next
             bool wake;
             {
                 std::lock_guard lock(mutex_);
@@ -229,8 +266,13 @@ public:
     }
 
 private:
+    // What one batch found, its room kept for the batches after it: the games, and the texts described of
+    // them one after another in one string (ends: where each ends), so that no game has memory of its own
+    // to be freed on another thread than the one that made it.
     struct Slot {
         std::vector<FoundGame> found;
+        std::string text;
+        std::vector<std::size_t> ends;
         FindResult::Stop stop = FindResult::Done;
         std::string detail;
         bool done = false;
@@ -308,6 +350,8 @@ private:
     // of the games whose entries meet it are read a window at a time when they are many, else one by one.
     void Look(std::int64_t b, Slot& slot, int thread) {
         slot.found.clear();
+        slot.text.clear();
+        slot.ends.clear();
         slot.stop = FindResult::Done;
         GameEntryBytes* entries = entries_.get() + batch_ * thread;
         int* chosen = chosen_.get() + batch_ * thread;
@@ -333,8 +377,9 @@ private:
                 if (i >= window + held) {
                     window = i;
                     held = dense ? static_cast<int>(std::min<std::int64_t>(kWindow, last - i + 1)) : 1;
-                    if (!moves_.ReadAt(static_cast<std::int64_t>(kMoveBlockSize) * (first + i), blocks,
-                                       kMoveBlockSize * held, slot.detail)) {
+                    DumpSource& moves = lockedMoves_ ? lockedMoves_->Of(thread) : moves_;
+                    if (!moves.ReadAt(static_cast<std::int64_t>(kMoveBlockSize) * (first + i), blocks,
+                                      kMoveBlockSize * held, slot.detail)) {
                         slot.stop = FindResult::MovesUnreadable;
                         return;
                     }
@@ -344,12 +389,14 @@ private:
                 if (position_ && (game.ply = position_->FirstPly(block)) < 0) continue;
                 game.moves = StoredMoveCount(block);
             }
-            if (hooks_.describe) hooks_.describe(game);
-            slot.found.push_back(std::move(game));
+            if (hooks_.describe) hooks_.describe(game, slot.text);
+            slot.ends.push_back(slot.text.size());
+            slot.found.push_back(game);
         }
     }
 
     DumpSource &list_, &moves_;
+    LockedSource* lockedMoves_;  // moves_, with a handle for each thread; null for other sources
     const GameQuery& query_;
     const FindOptions& options_;
     const FindHooks& hooks_;
@@ -367,25 +414,12 @@ private:
     bool stopping_ = false;
 };
 
-// A file read back under a shared lock, for the search's threads.
-class LockedSource : public DumpSource {
-public:
-    SystemError Open(const std::string& path) { return file_.Open(path); }
-    std::int64_t Size() const override { return file_.Size(); }
-    bool ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) override {
-        const SystemError failed = file_.ReadAt(offset, bytes, size);
-        if (failed) error = DescribeError(failed);
-        return !failed;
-    }
-
-private:
-    SharedFile file_;
-};
-
 }  // namespace
 
-FindResult FindGames(DumpSource& list, DumpSource& moves, const GameQuery& query, const FindOptions& options,
-                     const FindHooks& hooks) {
+namespace {
+
+FindResult Find(DumpSource& list, DumpSource& moves, LockedSource* lockedMoves, const GameQuery& query,
+                const FindOptions& options, const FindHooks& hooks) {
     FindResult result;
     ListHeader header{};
     const std::int64_t listSize = list.Size();
@@ -395,8 +429,15 @@ FindResult FindGames(DumpSource& list, DumpSource& moves, const GameQuery& query
     const std::int64_t count = ListCount(header);
     if (!PairSizesFit(listSize, moves.Size(), count, result.detail)) return result.stop = FindResult::DoNotFit, result;
     if (count <= 0) return result;
-    Search search(list, moves, query, options, hooks, count);
+    Search search(list, moves, lockedMoves, query, options, hooks, count);
     return search.Run();
+}
+
+}  // namespace
+
+FindResult FindGames(DumpSource& list, DumpSource& moves, const GameQuery& query, const FindOptions& options,
+                     const FindHooks& hooks) {
+    return Find(list, moves, nullptr, query, options, hooks);
 }
 
 FindResult FindGamesIn(const std::string& listPath, const GameQuery& query, const FindOptions& options,
@@ -415,7 +456,7 @@ FindResult FindGamesIn(const std::string& listPath, const GameQuery& query, cons
         return {FindResult::ListUnreadable, "cannot read " + listName + ": " + DescribeError(e)};
     if (const SystemError e = moves.Open(movePath))
         return {FindResult::MovesUnreadable, "cannot read " + moveName + ": " + DescribeError(e)};
-    result = FindGames(list, moves, query, options, hooks);
+    result = Find(list, moves, &moves, query, options, hooks);
     switch (result.stop) {
         case FindResult::Done:
         case FindResult::Cancelled: break;

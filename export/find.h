@@ -73,7 +73,7 @@ struct FoundGame {
     int ply = -1;             // the first ply at which the position stands; -1 without a position
     int moves = 0;            // the stored moves (with FindOptions::moveCounts)
     GameEntryBytes entry{};
-    std::string text{};       // what FindHooks::describe made of it
+    std::string_view text{};  // what FindHooks::describe wrote for it, while FindHooks::found sees it
 };
 
 struct FindOptions {
@@ -84,9 +84,10 @@ struct FindOptions {
 struct FindHooks {
     // Each game found, in the order of the games, on the calling thread.
     std::function<void(const FoundGame&)> found{};
-    // Each game found, on the search's threads as it is found, before `found` sees it: the text to keep
-    // with it (a line of output, made while other games are searched).
-    std::function<void(FoundGame&)> describe{};
+    // Each game found, on the search's threads as it is found, before `found` sees it: appends the text
+    // to keep with it (a line of output, made while other games are searched) to `text`, which holds the
+    // texts of the games found before it in its batch.
+    std::function<void(const FoundGame&, std::string& text)> describe{};
     // After each batch: the games looked at so far and the count; false stops the search (Cancelled).
     std::function<bool(std::int64_t done, std::int64_t count)> progress{};
 };

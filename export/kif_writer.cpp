@@ -60,4 +60,11 @@ void WriteKif(const ExportGame& game, Encoding encoding, std::string& out) {
     out += ResultLine(game, encoding);
 }
 
+std::string KifMoveText(const PlayedMove& move, Encoding encoding) {
+    char line[64];
+    const char* end = PutMoveLine(line, 0, move, MoveWordsIn(encoding));
+    const char* text = line + 5;  // behind the number's columns, up to the line end
+    return std::string(text, static_cast<std::size_t>(end - 1 - text));
+}
+
 }  // namespace kumiban

@@ -10,4 +10,7 @@ namespace kumiban {
 
 void WriteKif(const ExportGame& game, Encoding encoding, std::string& out);
 
+// One move as the table of moves writes it, without its number: ７六歩(77), 同　歩(34), ５五角打.
+std::string KifMoveText(const PlayedMove& move, Encoding encoding);
+
 }  // namespace kumiban

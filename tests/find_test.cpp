@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "convert/platform.h"
 #include "export/find.h"
 #include "export/replay.h"
 #include "export/sfen.h"
@@ -277,6 +279,67 @@ TEST(FindGames, TheProgressHookSeesEachBatchAndStopsTheSearch) {
         EXPECT_EQ(r.found, found);
     }
 }
+
+// The pair as files, searched on several threads (each reading the move file through a handle of its
+// own), finds what the search of its bytes finds, with each game's text the one described for it.
+TEST(FindGamesIn, TheFilesGiveWhatTheirBytesGive) {
+    const test::KnownPair known = test::MakeKnownPair();
+    const int count = 9000, n = static_cast<int>(test::KnownGames().size());
+    test::KnownPair pair;
+    const ListHeader header = MakeListHeader(count);
+    pair.list.assign(header.begin(), header.end());
+    for (int i = 0; i < count; ++i) {
+        pair.list += known.list.substr(40 + 40 * (i % n), 40);
+        pair.moves += known.moves.substr(512 * (i % n), 512);
+    }
+    test::TempDir dir;
+    test::WriteFile(dir / "games.mix", pair.list);
+    test::WriteFile(dir / "games.mKF", pair.moves);
+    GameQuery byDate, byPosition;
+    byDate.from = GameDate{2020, 1, 1};
+    byDate.to = GameDate{2020, 12, 31};
+    byPosition.position = Sfen(kp::After26);
+    const auto line = [](const FoundGame& g) {
+        return std::to_string(g.number) + " " + std::to_string(g.moves) + " " + std::to_string(g.ply) + "\n";
+    };
+    for (const GameQuery* q : {&byDate, &byPosition}) {
+        const auto found = [&](auto&& search) {
+            std::string lines;
+            const FindResult r = search(FindHooks{.found = [&](const FoundGame& g) {
+                                                      EXPECT_EQ(g.text, line(g));
+                                                      lines += g.text;
+                                                  },
+                                                  .describe = [&](const FoundGame& g, std::string& text) { text += line(g); }});
+            EXPECT_EQ(r.stop, FindResult::Done) << r.detail;
+            return lines;
+        };
+        BytesSource list(pair.list), moves(pair.moves);
+        const std::string expected = found([&](const FindHooks& h) { return FindGames(list, moves, *q, {}, h); });
+        EXPECT_GT(std::count(expected.begin(), expected.end(), '\n'), 2000);
+        for (int threads : {1, 6}) {
+            const std::string lines =
+                found([&](const FindHooks& h) { return FindGamesIn(dir / "games.mix", *q, {.threads = threads}, h); });
+            EXPECT_EQ(lines, expected) << threads << " threads";
+        }
+    }
+}
+
+#ifndef _WIN32
+// A file opened again is the file first opened, whatever has taken its name since.
+TEST(SharedFiles, OpenedAgainAfterTheNameWasTaken) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a", "first file");
+    SharedFile first, again;
+    ASSERT_FALSE(first.Open(dir / "a"));
+    test::WriteFile(dir / "b", "another one");
+    std::filesystem::rename(dir / "b", dir / "a");
+    ASSERT_FALSE(again.OpenAgain(first));
+    char bytes[10];
+    ASSERT_FALSE(again.ReadAt(0, bytes, sizeof bytes));
+    EXPECT_EQ(std::string(bytes, sizeof bytes), "first file");
+    EXPECT_EQ(again.Size(), 10);
+}
+#endif
 
 // ---- Random games against a plain replay ---------------------------------------------------------
 

@@ -97,10 +97,10 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
               "reading takes it)\"}\n"
               "{\"file\":\"e.ki2\",\"skipped\":\"utf-16\",\"reason\":\"looks like UTF-16, not Shift-JIS (the lenient "
               "reading takes it with a byte-order mark)\"}\n");
-    EXPECT_EQ(ReportSummary(report),
+    EXPECT_EQ(ReportSummary(report, Language::English),
               "3 of 5 files gave no game; 1 of 2 games holds moves in doubt; 4 files look like KIF, CSA or KI2 in "
               "UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.");
-    const std::string details = ReportDetails(report, false);
+    const std::string details = ReportDetails(report, false, Language::English);
     for (const char* line : {"b.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n",
                              "c.kifu: looks like KIF in UTF-8, which the lenient reading takes",
                              "d.ki2: looks like KI2 in UTF-8, which", "e.ki2: looks like KI2 in UTF-16, which"})
@@ -110,7 +110,7 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
     RunReport lenient;
     ASSERT_EQ(f.Run(lenient, true).count, 5);
     EXPECT_EQ(lenient.filesOtherFormat, 0);
-    EXPECT_EQ(ReportSummary(lenient), "");
+    EXPECT_EQ(ReportSummary(lenient, Language::English), "");
 }
 
 // The parts of a record a game does not keep, the fields it carried, and the games not written, in the
@@ -133,9 +133,10 @@ TEST(OtherFormats, WhatTheReportSaysOfEachGame) {
               "\"notes\":[\"handicap\"],\"carried\":[\"date\"]},{\"game\":2,\"moves\":1,\"carried\":[\"date\"]}]}\n");
     EXPECT_EQ(report.gamesNotStored, 1);
     EXPECT_EQ(report.gamesInDoubt, 0);
-    EXPECT_EQ(ReportSummary(report), "1 of 3 files gave no game; 2 games were not written; 1 game holds side lines, "
-                                     "comments or times, which are not stored.");
-    EXPECT_TRUE(ReportDetails(report, true)
+    EXPECT_EQ(ReportSummary(report, Language::English),
+              "1 of 3 files gave no game; 2 games were not written; 1 game holds side lines, comments or times, which "
+              "are not stored.");
+    EXPECT_TRUE(ReportDetails(report, true, Language::English)
                     .starts_with("a.kif: game 1: read past, not stored: side lines (変化), comments, times (消費時間)\n"
                                  "a.kif: game 1: the date not in its record: as an earlier game or the default left it\n"));
 }

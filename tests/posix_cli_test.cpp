@@ -353,6 +353,30 @@ TEST(CliLanguage, JapaneseSummaryReasonsAndHintsBesideTheSameMessagesAndReport) 
                                noSuchFile + "\n");
 }
 
+// A game cut at the 256 moves a game holds is counted apart from the games with moves in doubt, in the
+// language of the locale.
+TEST(CliLanguage, TheSummaryCountsGamesCutAt256MovesApart) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a.ki2", test::ReadFile(test::SamplesDir() + "/ki2/real28.ki2"));  // 258 moves
+    test::WriteFile(dir / "b.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    "
+                                                              "△８五歩    ▲７八金")));  // a seventh move on a line
+    const struct {
+        const char* lang;
+        std::string err;
+    } cases[] = {
+        {"C", "kumiban-cli: 1 of 2 games holds moves in doubt; 1 game was cut at the 256 moves a game can hold. "
+              "--report FILE names them.\n"},
+        {"ja_JP.UTF-8", "kumiban-cli: 2局中1局に疑わしい指し手があります。1局は保存できる256手で切りました。"
+                        "詳しくは --report FILE で書き出せます。\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli({"convert", dir / "*.ki2", dir / "out.mix"}, Locale({{"LANG", c.lang}}));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "2件変換しました。\n");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 // What the run read: a summary line on standard error (none with --quiet), the whole report as JSON
 // Lines in a file or on standard output, and --lenient for the files of other programs.
 TEST(CliConvert, ReportQuietAndLenient) {

@@ -17,6 +17,7 @@
 
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
+#include "convert/platform.h"
 #include "tests/child_process.h"
 #include "tests/support.h"
 
@@ -132,6 +133,33 @@ bool ReportAllowed(const std::string& now, const Pair& pair, const std::string& 
     return now == previous || now == next;
 }
 
+// Runs in children that fork() made of one process, as here, draw names of their own beside the targets:
+// a file that one of them left when it was killed stands in the way of no other.
+TEST(CrashConsistency, ForkedRunsDrawNamesOfTheirOwn) {
+    const std::string parent = SideName("games.mix", Beside::New);
+    std::vector<std::string> names;
+    for (int child = 0; child < 2; ++child) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const std::string name = SideName("games.mix", Beside::New);
+            ::_exit(::write(fds[1], name.data(), name.size()) == static_cast<ssize_t>(name.size()) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        char buffer[256];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        ::close(fds[0]);
+        ::waitpid(pid, nullptr, 0);
+        ASSERT_GT(n, 0);
+        names.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string next = SideName("games.mix", Beside::New);
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[0], next);
+    EXPECT_NE(names[1], next);
+}
+
 class KilledRuns : public testing::TestWithParam<bool> {};
 
 TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
@@ -151,17 +179,27 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     ASSERT_EQ(ReadPair(output), batches.pairs[0]);
     ASSERT_EQ(ReadReport(report), batches.reports[0]);
 
+    // The kills are spread over a little more than that; wider whenever 16 in a row found no run ended,
+    // for runs slow down when the machine gets busier than it was for the first.
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<long long> moment(0, runTime * 6 / 5);
-    int previousKept = 0, newWhole = 0, noGames = 0, kill = 0;
+    long long spread = runTime * 6 / 5;
+    int previousKept = 0, newWhole = 0, noGames = 0, kill = 0, sinceEnded = 0;
     for (; Clock::now() - start < TimeBound() || kill < 20; ++kill) {
         const Pair previous = ReadPair(output);
         const std::string previousReport = ReadReport(report);
         const int next = kill % 2 == 0 ? 1 : 0;
         const pid_t pid = startRun(batches.patterns[next], output);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const long long moment = std::uniform_int_distribution<long long>(0, spread)(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment));
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "kill " << kill << ": a run that ended before it did not convert";
+            sinceEnded = 0;
+        } else if (++sinceEnded == 16) {
+            spread = std::min(spread * 2, 1'000'000LL);
+            sinceEnded = 0;
+        }
 
         const Pair now = ReadPair(output);
         ASSERT_TRUE(Allowed(now, previous, batches.pairs[next]))
@@ -178,8 +216,8 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     if (kill >= 100) {
         EXPECT_GT(newWhole, 0);
     }
-    std::printf("kills: %d left the previous pair, %d the new pair whole, %d a list of 0 games\n", previousKept,
-                newWhole, noGames);
+    std::printf("kills up to %lld us into a run of %lld us: %d left the previous pair, %d the new pair whole, %d a "
+                "list of 0 games\n", spread, static_cast<long long>(runTime), previousKept, newWhole, noGames);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashConsistency, KilledRuns, testing::Values(true, false),

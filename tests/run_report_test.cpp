@@ -133,6 +133,7 @@ TEST(ReportLostMoves, PastThe256th) {
         const Read r = ReadWithReport(DropGame(c.moves));
         EXPECT_EQ(LostOf(r.report), c.lost) << c.moves;
         EXPECT_EQ(r.report.moves, 256);
+        EXPECT_EQ(r.report.Cut(), c.moves > 256);
     }
 }
 
@@ -207,9 +208,9 @@ TEST(ReportMoveNotes, MovesInDoubt) {
     GameState state;
     ReadInto(notes, kHeader + cases[0].moves, state, 4);
     notes.EndFile();
-    EXPECT_EQ(ReportDetails(report, false),
+    EXPECT_EQ(ReportDetails(report, false, Language::English),
               "a.ki2: game 4: move 1 ▲２六金: stored as a drop of a kind the mover held none of\n");
-    EXPECT_EQ(ReportSummary(report), "1 of 1 game holds moves in doubt.");
+    EXPECT_EQ(ReportSummary(report, Language::English), "1 of 1 game holds moves in doubt.");
 }
 
 // ---- The batch run's report
@@ -280,16 +281,18 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     EXPECT_EQ(report.gamesWritten, 2);
     EXPECT_EQ(report.gamesInDoubt, 0);
     EXPECT_EQ(report.filesOtherFormat, 5);  // e, f, g, h, l
-    EXPECT_EQ(ReportSummary(report), "10 of 12 files gave no game; 5 files look like KIF, CSA or KI2 in UTF-8 or "
-                                     "UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.");
+    EXPECT_EQ(ReportSummary(report, Language::English),
+              "10 of 12 files gave no game; 5 files look like KIF, CSA or KI2 in UTF-8 or UTF-16, which --lenient "
+              "(ほかの書式の棋譜も読む) reads.");
 
     // Kept when Noted, only the names with something to say; the counts are the same.
     EXPECT_EQ(noted.files.size(), 10u);
     EXPECT_EQ(noted.filesMatched, 12);
-    EXPECT_EQ(ReportDetails(noted, false).substr(0, 42), "b.ki2: no game: not a regular file\nc.ki2: ");
+    EXPECT_EQ(ReportDetails(noted, false, Language::English).substr(0, 42),
+              "b.ki2: no game: not a regular file\nc.ki2: ");
     EXPECT_TRUE(counts.files.empty());
     EXPECT_EQ(counts.filesWithoutGame, 10);
-    EXPECT_EQ(ReportSummary(counts), ReportSummary(report));
+    EXPECT_EQ(ReportSummary(counts, Language::English), ReportSummary(report, Language::English));
 }
 
 // Root reads any file whatever its mode, so the run goes in a child that has given up root.
@@ -326,8 +329,8 @@ TEST(RunReport, NotedFilesKeepTheirNotedGames) {
     EXPECT_EQ(every.files[0].games.size(), 3u);
     ASSERT_EQ(noted.files[0].games.size(), 1u);
     EXPECT_EQ(noted.files[0].games[0].number, 2);
-    EXPECT_EQ(ReportDetails(noted, true), ReportDetails(every, true));
-    EXPECT_EQ(ReportSummary(noted), ReportSummary(every));
+    EXPECT_EQ(ReportDetails(noted, true, Language::English), ReportDetails(every, true, Language::English));
+    EXPECT_EQ(ReportSummary(noted, Language::English), ReportSummary(every, Language::English));
 }
 
 // A report is only looked at: the files are the same byte for byte with and without one, strict and
@@ -351,9 +354,10 @@ TEST(RunReport, ChangesNoByte) {
     }
 }
 
-// The 28 sample games: the two moves of real28 behind its 256th; the dates of real23 (its date line stands
-// behind 先手, where the strict reading does not look), of real25 (2017-03-22T01:00:00.000Z: only the year
-// reads as %d/%d/%d) and of real28 (no date line) are carried.
+// The 28 sample games: the two moves of real28 behind its 256th (a game cut at the limit of the format, no
+// game in doubt); the dates of real23 (its date line stands behind 先手, where the strict reading does not
+// look), of real25 (2017-03-22T01:00:00.000Z: only the year reads as %d/%d/%d) and of real28 (no date
+// line) are carried.
 TEST(RunReport, SampleGames) {
     GameState state;
     test::TempDir dir;
@@ -362,7 +366,8 @@ TEST(RunReport, SampleGames) {
               28);
     EXPECT_EQ(report.filesMatched, 28);
     EXPECT_EQ(report.gamesWritten, 28);
-    EXPECT_EQ(report.gamesInDoubt, 1);
+    EXPECT_EQ(report.gamesInDoubt, 0);
+    EXPECT_EQ(report.gamesCut, 1);
     ASSERT_EQ(report.files.size(), 3u);
     EXPECT_EQ(report.files[0].name, "real23.ki2");
     EXPECT_EQ(report.files[1].name, "real25.ki2");
@@ -374,11 +379,11 @@ TEST(RunReport, SampleGames) {
     ASSERT_EQ(report.files[2].games.size(), 1u);
     EXPECT_EQ(LostOf(report.files[2].games[0]), (std::vector<Lost>{{LostRule::Past256, 256, 1, 2}}));
     EXPECT_EQ(report.files[2].games[0].carried, HeaderField::Date);
-    EXPECT_EQ(ReportSummary(report), "1 of 28 games holds moves in doubt.");
-    EXPECT_EQ(ReportDetails(report, false),
+    EXPECT_EQ(ReportSummary(report, Language::English), "1 game was cut at the 256 moves a game can hold.");
+    EXPECT_EQ(ReportDetails(report, false, Language::English),
               "real23.ki2: game 23: the date not in its record: as an earlier game or the default left it\n"
               "real25.ki2: game 25: the date not in its record: as an earlier game or the default left it\n"
-              "real28.ki2: game 28: 2 moves not read, behind the 256th move (after move 256, 1 line)\n"
+              "real28.ki2: game 28: cut at the 256 moves a game can hold: 2 moves from move 257 on not stored\n"
               "real28.ki2: game 28: the date not in its record: as an earlier game or the default left it\n");
 }
 

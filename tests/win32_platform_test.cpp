@@ -318,10 +318,16 @@ std::map<std::wstring, std::string> Files(const fs::path& dir) {
     return files;
 }
 
+// The path with the file's 8.3 name, as its folder lists it. (GetShortPathName looks up every folder of
+// the path as well, and under wine fails now and then while other programs add and remove names in one
+// of them: the tests running beside this one do in the temporary folder.)
 std::string ShortName(const fs::path& path) {
-    char shortPath[MAX_PATH];
-    const DWORD n = GetShortPathNameA(path.string().c_str(), shortPath, sizeof shortPath);
-    return std::string(shortPath, n);
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA(path.string().c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return {};
+    FindClose(find);
+    const char* name = found.cAlternateFileName[0] ? found.cAlternateFileName : found.cFileName;
+    return path.parent_path().string() + "\\" + name;
 }
 
 // Each case runs in a folder of games; afterwards every file there holds what it held before, but for
@@ -405,7 +411,8 @@ TEST(Win32Aliases, OutputsNeverAliasAnInputAndNamesAreTheirOwn) {
         const RunOutcome out =
             RunBatchConversionWith(dir.path().string() + "\\" + c.pattern, output, state, {}, &report);
         fs::current_path(here);
-        EXPECT_NE(ReportDetails(report, false).find(c.details), std::string::npos) << ReportDetails(report, false);
+        const std::string details = ReportDetails(report, false, Language::English);
+        EXPECT_NE(details.find(c.details), std::string::npos) << details;
         std::string message = c.message.empty() ? output + "が作成出来ません。" : c.message;
         for (std::size_t at; (at = message.find("DIR")) != std::string::npos;) message.replace(at, 3, dir.path().string());
         std::string reason = c.reason;

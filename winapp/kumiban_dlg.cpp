@@ -25,12 +25,15 @@ constexpr UINT WM_RUN_ENDED = WM_APP + 1;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressDelayMs = 500;  // a shorter run shows no progress dialog
 
-// What the message box shows behind its 詳細 button: the system's reason, then, for a run that wrote its
-// files, what the run report noted (a summary line and a line a file); CR LF between lines.
-std::wstring RunDetails(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report, bool lenient) {
+// What the message box shows behind its 詳細 button: the reason, then, for a run that wrote its files,
+// what the run report noted (a summary line and its lines), in the run's language; CR LF between lines.
+std::wstring RunDetails(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report,
+                        const kumiban::RunOptions& options) {
     std::string text = outcome.reason.empty() ? std::string() : outcome.path + ": " + outcome.reason;
-    if (const std::string summary = kumiban::ReportSummary(report); outcome.converted() && !summary.empty())
-        text += (text.empty() ? "" : "\n\n") + summary + "\n" + kumiban::ReportDetails(report, lenient);
+    if (const std::string summary = kumiban::ReportSummary(report, options.language);
+        outcome.converted() && !summary.empty())
+        text += (text.empty() ? "" : "\n\n") + summary + "\n" +
+                kumiban::ReportDetails(report, options.lenient, options.language);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     std::wstring lines;
     for (wchar_t c : WideFromUtf8(text)) {
@@ -55,6 +58,7 @@ CKumibanDlg::CKumibanDlg(CKumibanApp& app)
     ki2Path_ = app_.GetProfileString(section_, kKi2Entry);
     outputPath_ = app_.GetProfileString(section_, kOutputEntry);
     lenient_ = app_.GetProfileInt(kOptionsSection, kLenientEntry, 0) != 0;
+    runOptions_.language = kumiban::LanguageOfCodePage(GetACP());
     kumiban::SetDefaultDate(state_.header, std::time(nullptr));
 }
 
@@ -227,7 +231,7 @@ void CKumibanDlg::FinishRun() {
 }
 
 void CKumibanDlg::ShowOutcome(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report) {
-    ShowRunMessage(hwnd(), WideFromUtf8(outcome.message), RunDetails(outcome, report, runOptions_.lenient));
+    ShowRunMessage(hwnd(), WideFromUtf8(outcome.message), RunDetails(outcome, report, runOptions_));
 }
 
 void CKumibanDlg::OnCancel() {

@@ -49,7 +49,7 @@ private:
     const std::string section_ = "File";
 
     ConversionThread conversion_{state_};
-    kumiban::RunOptions runOptions_;  // of the run that is on, or was last
+    kumiban::RunOptions runOptions_;  // of the run that is on, or was last; in the language of the code page
     bool running_ = false;    // from a convert press until its run's end has been taken
     bool runEnded_ = false;   // the run's thread has said so
     bool closing_ = false;    // the dialog ends when the run has

@@ -483,6 +483,9 @@ private slots:
             shown = Shown{fd->windowTitle(), fd->defaultSuffix(), fd->selectedFiles().value(0), fd->nameFilters(),
                           fd->acceptMode(), fd->fileMode()};
             if (chosen.isEmpty()) return fd->reject();
+            // selectFile() leaves the name field as it is while the field has the focus (a user typing in
+            // it), and whether it has it turns on when the window happens to be activated.
+            fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
             fd->selectFile(chosen);
             static_cast<QDialog*>(fd)->accept();  // as the dialog's own button does
         });
@@ -618,14 +621,16 @@ private slots:
         }
         QTRY_COMPARE(caption, QStringLiteral("バージョン情報 Kumiban"));
         if (how != "F1") {
-            const QStringList windowItems = {aboutItem, QStringLiteral("ほかの書式の棋譜も読む(&L)")};
-            QCOMPARE(menuItems.mid(std::max<qsizetype>(0, menuItems.size() - 2)), windowItems);
+            const QStringList windowItems = {QStringLiteral("棋譜を見る(&V)..."), aboutItem,
+                                             QStringLiteral("ほかの書式の棋譜も読む(&L)")};
+            const qsizetype n = windowItems.size();
+            QCOMPARE(menuItems.mid(std::max<qsizetype>(0, menuItems.size() - n)), windowItems);
             if (editItems) {
-                QVERIFY2(menuItems.size() > 3 && menuItems[menuItems.size() - 3].isEmpty(),
+                QVERIFY2(menuItems.size() > n + 1 && menuItems[menuItems.size() - n - 1].isEmpty(),
                          qPrintable(menuItems.join('|')));
                 QVERIFY2(menuItems.filter(QStringLiteral("Paste")).size() == 1, qPrintable(menuItems.join('|')));
             } else {
-                QCOMPARE(menuItems.size(), 2);
+                QCOMPARE(menuItems.size(), n);
             }
         }
         QCOMPARE(version, QStringLiteral("Kumiban Version 1.0"));
@@ -759,16 +764,28 @@ private slots:
         QTest::addColumn<DialogLanguage>("language");
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QString>("saveTitle");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("cut");  // the note on the game cut at 256 moves
         QTest::newRow("English") << DialogLanguage::English << QStringList{"File", "Game", "Ply", "Move", "Note"}
-                                 << "Save the report";
+                                 << "Save the report"
+                                 << "1 of 4 files gave no game; 1 of 3 games holds moves in doubt; 1 game was cut at the "
+                                    "256 moves a game can hold; 1 file looks like KIF, CSA or KI2 in UTF-8 or UTF-16, "
+                                    "which --lenient (ほかの書式の棋譜も読む) reads."
+                                 << "cut at the 256 moves a game can hold: 4 moves from move 257 on not stored";
         QTest::newRow("Japanese") << DialogLanguage::Japanese << QStringList{"ファイル", "局", "手数", "指し手", "注記"}
-                                  << "詳細を保存";
+                                  << "詳細を保存"
+                                  << "4ファイル中1ファイルは棋譜になりませんでした。3局中1局に疑わしい指し手があります。"
+                                     "1局は保存できる256手で切りました。1ファイルはKIF、CSAまたはUTF-8/UTF-16のKI2のようです。"
+                                     "--lenient (ほかの書式の棋譜も読む) で読めます。"
+                                  << "保存できる256手で切りました。257手目からの4手は保存していません";
     }
 
     void ReportWindowShowsTheNotesAndSavesTheReportAsTheCommandLineWritesIt() {
         QFETCH(DialogLanguage, language);
         QFETCH(QStringList, headers);
         QFETCH(QString, saveTitle);
+        QFETCH(QString, summary);
+        QFETCH(QString, cut);
         CopySample("real01.ki2");
         QFile::rename(Work("real01.ki2"), Work("a.ki2"));
         WriteAll(Work("b.ki2"), kDatelessGame.toUtf8());
@@ -785,6 +802,7 @@ private slots:
         Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
         QVERIFY(Convert(dlg));
         QCOMPARE(boxes_[0].text, QStringLiteral("3件変換しました。"));
+        QCOMPARE(boxes_[0].informative, summary);
         QVERIFY(boxes_[0].details);
 
         auto* report = Child<CReportDlg>(dlg, "report");
@@ -802,21 +820,15 @@ private slots:
                 cells << table->index(row, column).data().toString();
             rows << cells;
         }
-        auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
-        kumiban::FileReport utf8;
-        utf8.noGame = kumiban::NoGameReason::LooksUtf8;
-        const QString carried = text(kumiban::CarriedLine(kumiban::HeaderField::Date));
-        const QList<QStringList> expected = {
-            {"b.ki2", "", "", "", QStringLiteral("no game: ") + text(kumiban::SkipText(utf8))},
-            {"b.ki2", "", "", "", text(kumiban::OtherFormatText(utf8))},
-            {"c.ki2", "2", "3", QStringLiteral("▲５五角打"), text(kumiban::DoubtText(kumiban::MoveDoubt::DropNotHeld))},
-            {"c.ki2", "2", "", "", carried},
-            {"d.ki2", "3", "", "",
-             QStringLiteral("4 moves not read, %1 (after move 256, 2 lines)")
-                 .arg(text(kumiban::LostText(kumiban::LostRule::Past256)))},
-            {"d.ki2", "3", "", "", carried},
-        };
+        // The report's own lines, in the dialog's language.
+        const auto text = [](const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+        const auto number = [](int n) { return n ? QString::number(n) : QString(); };
+        QList<QStringList> expected;
+        for (const kumiban::ReportLine& line : kumiban::ReportDetailLines(report->Report(), false, language))
+            expected << QStringList{text(line.file), number(line.game), number(line.ply), text(line.move), text(line.note)};
         QCOMPARE(rows, expected);
+        QCOMPARE(rows.size(), 6);  // b: no game, another format; c: a move, the date; d: cut, the date
+        QCOMPARE(rows[4], (QStringList{"d.ki2", "3", "", "", cut}));
 
         Press(*report, "saveButton");
         QVERIFY(asked);
@@ -845,6 +857,29 @@ private slots:
         Press(*report, "closeButton");
         QVERIFY(!report->isVisible());
         QVERIFY(dlg.isVisible());
+    }
+
+    // The run's own reason under the message is in the dialog's language; the message is the run's.
+    void TheRunsReasonIsInTheDialogsLanguage_data() {
+        QTest::addColumn<DialogLanguage>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("English") << DialogLanguage::English << "not a regular file";
+        QTest::newRow("Japanese") << DialogLanguage::Japanese << "通常のファイルではありません";
+    }
+
+    void TheRunsReasonIsInTheDialogsLanguage() {
+        QFETCH(DialogLanguage, language);
+        QFETCH(QString, reason);
+        CopySample("real01.ki2");
+        QVERIFY(QDir(work_.path()).mkdir(QStringLiteral("folder.mix")));
+        CKumibanDlg dlg(language);
+        Child<QLineEdit>(dlg, "ki2Path")->setText(Work("*.ki2"));
+        Child<QLineEdit>(dlg, "outputPath")->setText(Work("folder.mix"));
+        const bool ended = Convert(dlg);
+        QDir(Work("folder.mix")).removeRecursively();
+        QVERIFY(ended);
+        QCOMPARE(boxes_[0].text, Work("folder.mix") + QStringLiteral("が作成出来ません。"));
+        QCOMPARE(boxes_[0].informative, reason);
     }
 
     void LanguageFollowsTheLocale_data() {
@@ -1046,7 +1081,8 @@ private slots:
         QTest::addColumn<QString>("out");  // how standard output starts
         QTest::addColumn<QString>("err");  // how standard error starts; a message is one line
         const QStringList none, offscreen{"QT_QPA_PLATFORM=offscreen"};
-        QTest::newRow("--help") << QStringList{"--help"} << none << 0 << "Usage: kumiban [--help | --version]\n" << "";
+        QTest::newRow("--help") << QStringList{"--help"} << none << 0
+                                << "Usage: kumiban [--help | --version | --view GAMELIST]\n" << "";
         QTest::newRow("-h after a Qt option") << QStringList{"-style", "fusion", "-h"} << none << 0 << "Usage: kumiban"
                                               << "";
         QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban 1.0\n" << "";

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +28,8 @@
 #include "app/kumiban_app.h"
 #include "app/kumiban_dlg.h"
 #include "app/report_dlg.h"
+#include "app/viewer_list_model.h"
+#include "app/viewer_wnd.h"
 
 namespace {
 
@@ -201,5 +204,44 @@ int main(int argc, char** argv) {
     WhenShown<QMessageBox>(&app, shootAndClose("failure"));
     convert->click();
     Expect(QTest::qWaitFor([&] { return told; }, 10000), "the failure's message");
+
+    // The viewer on the output of a run of every sample and a game with a move that cannot be played,
+    // from its message box.
+    const QString all = root.filePath(QStringLiteral("全局"));
+    Expect(QDir().mkpath(all), "making the folder");
+    for (const QString& name : QDir(QStringLiteral(KUMIBAN_SAMPLES "/ki2")).entryList({QStringLiteral("*.ki2")}))
+        QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/") + name, all + '/' + name);
+    WriteAll(all + "/x-drop.ki2", Sjis(QStringLiteral("開始日時：2024/05/06\n先手：甲\n後手：乙\n"
+                                                      "▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n")));
+    ki2->setText(all + "/*.ki2");
+    output->setText(all + "/games.mix");
+    WhenShown<QMessageBox>(&app, [&](QMessageBox* box) {
+        box->findChild<QPushButton*>(QStringLiteral("viewButton"))->click();
+    });
+    convert->click();
+    CViewerWnd* viewer = Shown<CViewerWnd>();
+    Expect(QTest::qWaitFor([&] { return !viewer->Busy() && viewer->List().rowCount() > 0; }, 10000),
+           "the viewer's list");
+    viewer->move(30, 30);
+    auto* games = viewer->findChild<QTableView*>(QStringLiteral("gameList"));
+    games->selectRow(20);
+    viewer->SetPly(95);
+    games->setFocus();
+    shooter.Shoot("viewer", {viewer});
+
+    // The games that reach a position.
+    games->selectRow(0);
+    viewer->SetPly(2);
+    viewer->findChild<QPushButton*>(QStringLiteral("positionFilter"))->click();
+    Expect(QTest::qWaitFor([&] { return !viewer->Busy(); }, 10000), "the position's games");
+    shooter.Shoot("viewer-position", {viewer});
+
+    // A game with a move that cannot be played.
+    viewer->findChild<QPushButton*>(QStringLiteral("allGames"))->click();
+    Expect(QTest::qWaitFor([&] { return !viewer->Busy() && viewer->List().ShowsAll(); }, 10000), "every game");
+    games->selectRow(28);
+    viewer->SetPly(2);
+    shooter.Shoot("viewer-unplayable", {viewer});
+    viewer->close();
     return 0;
 }

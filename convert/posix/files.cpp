@@ -224,10 +224,16 @@ SystemError CreateHeld(const Folder& folder, std::string_view name, std::string_
 
 std::string SideName(std::string_view base, Beside) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static thread_local std::minstd_rand random{std::random_device{}()};
+    // Seeded again in a child that fork() made of this process: it would draw the names its parent and
+    // every other such child draw, and a file that a killed one left would stand in the way of all.
+    static thread_local struct {
+        pid_t pid = 0;
+        std::minstd_rand random;
+    } draw;
+    if (draw.pid != ::getpid()) draw = {::getpid(), std::minstd_rand{std::random_device{}()}};
     std::string name(1, '.');
     name.append(base.substr(0, NAME_MAX - 32)).push_back('.');
-    for (int i = 0; i < 6; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    for (int i = 0; i < 6; ++i) name.push_back(kLetters[draw.random() % (sizeof kLetters - 1)]);
     return name + ".kumiban-tmp";
 }
 

@@ -2,6 +2,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "convert/platform.h"
 #include "convert/posix/fd.h"
 
@@ -24,6 +26,23 @@ SystemError SharedFile::Open(const std::string& path) {
             return {};
         }
     }
+}
+
+void SharedFile::LetGo() { ::flock(posix::Fd(handle_), LOCK_UN); }
+
+// Through /proc, where there is one: the path names the open file itself, not whatever is at its name
+// now. The shared lock that `file` holds stands for both.
+SystemError SharedFile::OpenAgain(const SharedFile& file) {
+    const std::string self = "/proc/self/fd/" + std::to_string(posix::Fd(file.handle_));
+    const int fd = posix::Retry([&] { return ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) return posix::LastError();
+    Handle again(fd);
+    struct stat st, first;
+    if (::fstat(fd, &st) != 0 || ::fstat(posix::Fd(file.handle_), &first) != 0) return posix::LastError();
+    if (st.st_dev != first.st_dev || st.st_ino != first.st_ino) return ReplacedError();
+    handle_ = std::move(again);
+    size_ = file.size_;
+    return {};
 }
 
 SystemError SharedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size) {

@@ -33,6 +33,16 @@ SystemError SharedFile::Open(const std::string& path) {
     }
 }
 
+void SharedFile::LetGo() {}
+
+SystemError SharedFile::OpenAgain(const SharedFile& file) {
+    const HANDLE again = ReOpenFile(win32::AsHandle(file.handle_), GENERIC_READ, FILE_SHARE_READ, 0);
+    if (again == INVALID_HANDLE_VALUE) return win32::LastError();
+    handle_ = win32::Own(again);
+    size_ = file.size_;
+    return {};
+}
+
 SystemError SharedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size) {
     char* at = static_cast<char*>(bytes);
     while (size) {

@@ -39,6 +39,7 @@ struct RunCall {
     std::string pattern, output;
     kumiban::GameHeader header;
     bool lenient = false;
+    kumiban::Language language = kumiban::Language::English;  // of the run's reasons
     bool cancelled = false;
 };
 
@@ -231,7 +232,8 @@ protected:
                             kumiban::RunControl* control) {
         {
             std::lock_guard lock(mutex_);
-            calls_.push_back({std::string(pattern), std::string(output), state.header, options.lenient});
+            calls_.push_back(
+                {std::string(pattern), std::string(output), state.header, options.lenient, options.language});
         }
         state.header.result = kumiban::GameResult::FirstWon;  // as a reader leaves it for the files after it
         const kumiban::RunOutcome outcome =
@@ -607,11 +609,16 @@ TEST_F(DialogTest, TheLenientItemIsInTheSystemMenuRememberedAndGivenToTheRun) {
 }
 
 // The message box that ends a run has a 詳細 button only when there is something behind it: the
-// system's reason, or what the report noted of a run that wrote its files.
+// reason, or what the report noted of a run that wrote its files, in Japanese under code page 932 (the
+// run is given the language for its reasons).
 TEST_F(DialogTest, TheMessageBoxOffersDetailsWhenThereAreAny) {
     const auto noted = [](kumiban::RunReport* report) {
         kumiban::ReportNotes notes(*report, kumiban::ReportFiles::Noted);
         notes.StartFile("b.ki2").noGame = kumiban::NoGameReason::NoFirstLine;
+        notes.EndFile();
+        notes.StartFile("c.ki2");
+        notes.NoteLost(kumiban::LostRule::Past256, 256, 1, 2);
+        notes.EndGame({.moves = 256}, 1);
         notes.EndFile();
     };
     struct Case {
@@ -623,23 +630,20 @@ TEST_F(DialogTest, TheMessageBoxOffersDetailsWhenThereAreAny) {
     const Case cases[] = {
         {"nothing noted", {kumiban::RunStatus::Converted, 1, "1件変換しました。", {}, {}}, false, {}},
         {"a reason",
-         {kumiban::RunStatus::CannotCreate, 0, "C:\\x.mixが作成出来ません。", "C:\\x.mix", "held by another program"},
+         {kumiban::RunStatus::CannotCreate, 0, "C:\\x.mixが作成出来ません。", "C:\\x.mix", "ほかのプログラムが使用中です"},
          false,
-         {L"C:\\x.mix: held by another program"}},
+         {L"C:\\x.mix: ほかのプログラムが使用中です"}},
         {"a cancelled run's notes", kCancelled, true, {}},
-        {"notes", {kumiban::RunStatus::Converted, 1, "1件変換しました。", {}, {}}, true, {}},
+        {"notes",
+         {kumiban::RunStatus::Converted, 1, "1件変換しました。", {}, {}},
+         true,
+         {L"2ファイル中1ファイルは棋譜になりませんでした。1局は保存できる256手で切りました。",
+          L"b.ki2: 棋譜になりませんでした: 先手： の行がありません",
+          L"c.ki2: 第1局: 保存できる256手で切りました。257手目からの2手は保存していません"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kumiban::RunReport expected;
-        if (c.notes) noted(&expected);
-        std::vector<std::wstring> lines = c.lines;
-        if (c.notes && c.outcome.converted()) {
-            lines.push_back(WideFromUtf8(kumiban::ReportSummary(expected)));
-            std::string details = kumiban::ReportDetails(expected, false);
-            for (std::size_t at = 0, end; (end = details.find('\n', at)) != std::string::npos; at = end + 1)
-                lines.push_back(WideFromUtf8(details.substr(at, end - at)));
-        }
+        const std::vector<std::wstring>& lines = c.lines;
         body_ = [&](kumiban::RunReport* report, kumiban::RunControl*) {
             if (c.notes) noted(report);
             return c.outcome;
@@ -678,6 +682,7 @@ TEST_F(DialogTest, TheMessageBoxOffersDetailsWhenThereAreAny) {
         Answer(box, IDOK);
         ASSERT_TRUE(WaitUntilGone(box));
     }
+    for (const RunCall& call : Calls()) EXPECT_EQ(call.language, kumiban::Language::Japanese);
 }
 
 // What the user types or pastes is kept within 255 bytes of code page 932, the bytes the run takes; a
@@ -955,7 +960,7 @@ TEST_F(EngineDialogTest, TheLenientItemReadsAUtf8RecordThatTheDetailsNamedBefore
     ASSERT_TRUE(details);
     const HWND text = GetDlgItem(details, IDC_DETAILS_TEXT);
     const std::wstring lines = WindowText(text);
-    EXPECT_NE(lines.find(L"\r\nutf8.ki2: no game: "), std::wstring::npos) << testing::PrintToString(lines);
+    EXPECT_NE(lines.find(L"\r\nutf8.ki2: 棋譜になりませんでした: "), std::wstring::npos) << testing::PrintToString(lines);
 
     RECT before, after, window;
     GetWindowRect(text, &before);

@@ -1,0 +1,39 @@
+#include "app/viewer_pair.h"
+
+bool GamePair::Source::ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) {
+    const kumiban::SystemError failed = file_.ReadAt(offset, bytes, size);
+    if (failed) error = kumiban::DescribeError(failed);
+    return !failed;
+}
+
+GamePair::Opened GamePair::Open(const std::string& listPath) {
+    listPath_ = listPath;
+    if (listPath.size() < 2) return {Failure::ListUnreadable, "no move file can be named after it (too short)"};
+    movePath_ = kumiban::MoveFilePath(listPath);
+    if (const kumiban::SystemError e = list_.Open(listPath))
+        return {Failure::ListUnreadable, kumiban::DescribeError(e)};
+    if (const kumiban::SystemError e = moves_.Open(movePath_))
+        return {Failure::MovesUnreadable, kumiban::DescribeError(e)};
+    Opened opened;
+    kumiban::ListHeader header{};
+    if (list_.Size() >= std::int64_t(kumiban::kListHeaderSize) &&
+        !list_.ReadAt(0, header.data(), header.size(), opened.detail))
+        return opened.failure = Failure::ListUnreadable, opened;
+    const std::int32_t count = kumiban::ListCount(header);
+    if (!kumiban::PairSizesFit(list_.Size(), moves_.Size(), count, opened.detail))
+        return opened.failure = Failure::DoNotFit, opened;
+    count_ = count;
+    list_.LetGo();
+    moves_.LetGo();
+    return opened;
+}
+
+bool GamePair::ReadEntries(std::int64_t first, std::int64_t n, kumiban::GameEntryBytes* entries, std::string& error) {
+    return list_.ReadAt(std::int64_t(kumiban::kListHeaderSize) + std::int64_t(kumiban::kGameEntrySize) * first, entries,
+                        kumiban::kGameEntrySize * std::size_t(n), error);
+}
+
+bool GamePair::ReadBlocks(std::int64_t first, std::int64_t n, kumiban::MoveBlock* blocks, std::string& error) {
+    return moves_.ReadAt(std::int64_t(kumiban::kMoveBlockSize) * first, blocks,
+                         kumiban::kMoveBlockSize * std::size_t(n), error);
+}
