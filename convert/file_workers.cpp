@@ -69,12 +69,19 @@ bool FileWorkers::WaitUntil(Wait&& wait) {
 }
 
 bool FileWorkers::TakeNames(Batch& batch) {
-    std::lock_guard lock(namesMutex_);
-    if (stop_ || taken_ >= deferredAt_) return false;
-    const std::size_t left = files_ - taken_;
+    // The names are taken under a lock held for a few microseconds: a thread that finds it held gives
+    // its turn and tries again, where sleeping on it would cost it more than the wait itself.
+    while (namesTaken_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    struct Unlock {
+        std::atomic_flag& flag;
+        ~Unlock() { flag.clear(std::memory_order_release); }
+    } unlock{namesTaken_};
+    const std::size_t taken = taken_.load(std::memory_order_relaxed);
+    if (stop_ || taken >= deferredAt_) return false;
+    const std::size_t left = files_ - taken;
     const std::size_t want = std::clamp<std::size_t>(left / (4 * wanted_), 1, kBatch);
     batch.names.clear();
-    batch.first = taken_;
+    batch.first = taken;
     batch.count = 0;
     batch.unnamed = 0;
     std::string_view name;
@@ -88,7 +95,7 @@ bool FileWorkers::TakeNames(Batch& batch) {
         batch.ends[batch.count] = batch.names.size();
         batch.kinds[batch.count++] = kind;
     }
-    taken_ += batch.count;
+    taken_.store(taken + batch.count);
     return batch.count > 0;
 }
 
@@ -101,7 +108,14 @@ void FileWorkers::Work() {
         batch.names.reserve(kBatch * 256);
     } catch (const std::bad_alloc&) {
     }
-    while (TakeNames(batch)) {
+    // A thread takes names only once the ring has places for them, so that the file the run takes next is
+    // always with a thread that is awake: one that took names beyond the ring would sleep on them while
+    // the run caught up.
+    const auto beyondRing = [&] {
+        const std::size_t end = taken_.load() + kBatch, room = consumed_.load() + slots_.size();
+        return end > room ? end - room : 0;
+    };
+    while (WaitUntil(beyondRing) && TakeNames(batch)) {
         for (std::size_t k = 0, start = 0; k < batch.count; start = batch.ends[k++]) {
             const std::size_t index = batch.first + k;
             if (index > deferredAt_) return;  // the run reads it itself

@@ -72,9 +72,9 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::thread> threads_;
 
-    std::mutex namesMutex_;
+    std::atomic_flag namesTaken_;  // held while a thread takes names: a few microseconds, never slept on
     NameList::Cursor cursor_;
-    std::size_t taken_ = 0;
+    std::atomic<std::size_t> taken_{0};  // names taken; set under namesTaken_
 
     std::atomic<std::size_t> consumed_{0};  // results the run is done with
     std::atomic<std::size_t> inFlight_{0};  // bytes of files in the ring
