@@ -18,6 +18,7 @@
 #include "convert/game_state.h"
 #include "tests/child_process.h"
 #include "tests/support.h"
+#include "kumiban_version.h"
 
 namespace kumiban {
 namespace {
@@ -244,7 +245,7 @@ TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
 
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "kumiban-cli 1.0\n");
+    EXPECT_EQ(version.out, "kumiban-cli " KUMIBAN_VERSION "\n");
     EXPECT_EQ(version.err, "");
 }
 

@@ -42,6 +42,7 @@
 #include "app/kumiban_app.h"
 #include "app/kumiban_dlg.h"
 #include "app/report_dlg.h"
+#include "kumiban_version.h"
 
 Q_DECLARE_METATYPE(DialogLanguage)
 
@@ -633,7 +634,7 @@ private slots:
                 QCOMPARE(menuItems.size(), n);
             }
         }
-        QCOMPARE(version, QStringLiteral("Kumiban Version 1.0"));
+        QCOMPARE(version, QStringLiteral("Kumiban Version " KUMIBAN_VERSION));
         QVERIFY(hasIcon);
         QVERIFY(okIsDefault);
         QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dlg);
@@ -1085,7 +1086,7 @@ private slots:
                                 << "Usage: kumiban [--help | --version | --view GAMELIST]\n" << "";
         QTest::newRow("-h after a Qt option") << QStringList{"-style", "fusion", "-h"} << none << 0 << "Usage: kumiban"
                                               << "";
-        QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban 1.0\n" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban " KUMIBAN_VERSION "\n" << "";
         QTest::newRow("unknown option")
             << QStringList{"--frobnicate"} << offscreen << 2 << ""
             << "kumiban: unrecognized option '--frobnicate'\nTry 'kumiban --help' for more information.\n";
