@@ -98,7 +98,7 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
               "{\"file\":\"e.ki2\",\"skipped\":\"utf-16\",\"reason\":\"looks like UTF-16, not Shift-JIS (the lenient "
               "reading takes it with a byte-order mark)\"}\n");
     EXPECT_EQ(ReportSummary(report, Language::English),
-              "3 of 5 files gave no game; 1 of 2 games holds moves in doubt; 4 files look like KIF, CSA or KI2 in "
+              "3 of 5 files gave no game; 1 game has no moves; 4 files look like KIF, CSA or KI2 in "
               "UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.");
     const std::string details = ReportDetails(report, false, Language::English);
     for (const char* line : {"b.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n",

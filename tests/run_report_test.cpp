@@ -157,7 +157,7 @@ TEST(ReportGameNotes, WholeGames) {
         SCOPED_TRACE(c.what);
         const Read r = ReadWithReport(c.text);
         EXPECT_EQ(r.report.notes, c.notes);
-        EXPECT_EQ(r.report.InDoubt(), !c.notes.Empty());
+        EXPECT_EQ(r.report.InDoubt(), !c.notes.Without(GameNote::NoMoves).Empty());
     }
 }
 
