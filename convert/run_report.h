@@ -65,7 +65,7 @@ struct GameReport {
     bool Mended() const;   // a move taken other than written
     bool Cut() const;      // more moves than the 256 a game holds
     bool Noted() const { return number == 0 || InDoubt() || Mended() || Cut() || unstored || carried; }  // anything to say
-    void Lose(LostRule rule, int after, int lines, int moves);
+    void Lose(LostRule rule, int after, int lines, int marks);
 };
 
 struct FileReport {

@@ -157,7 +157,7 @@ TEST_P(CliOutputs, FilesAreAsTheRunSays) {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, CliOutputs, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         [](const auto& instance) { return CaseName(instance.param.what); });
 
 // ---- The report's JSON
 

@@ -448,7 +448,7 @@ TEST_P(DataSafety, UsersFilesAreAsTheRunSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Issues, DataSafety, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return test::CaseName(info.param.what); });
+                         [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // 3: Ctrl-C and SIGTERM while a run writes: its temporary files go, the pair stays, exit 128 + signal.
 TEST(DataSafety, SignalsStopTheRunAndLeaveThePair) {

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailureCase{"move file full at the end", 4096, 20, RunStatus::CannotWrite, "out.mKF", false},
                     WriteFailureCase{"move file full in the middle of the run", 100000, 300, RunStatus::CannotWrite,
                                      "out.mKF", true}),
-    [](const auto& info) { return test::CaseName(info.param.what); });
+    [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // A file system that fills up before the run ends. The child mounts a small tmpfs in a mount namespace
 // of its own, so nothing outlives it.
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         CreateFailureCase{"move file locked", "out.mix", "out.mKF", "old list", "held by another program"},
         CreateFailureCase{"output path names the move file", "out.mKF", "out.mKF", nullptr,
                           "the move file would be the game list itself"}),
-    [](const auto& info) { return test::CaseName(info.param.what); });
+    [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // Inputs that cannot be read when their turn comes are skipped; the rest are converted in order.
 TEST(InputFaults, LockedMissingAndReplacedFilesAreSkipped) {
