@@ -193,6 +193,11 @@ std::string CaseName(std::string_view what) {
     return name;
 }
 
+RunOutcome RunFolder::Run(RunReport* report, const RunOptions& options, std::string_view pattern,
+                          GameState state) const {
+    return RunBatchConversionWith(dir / pattern, dir / "out.mix", state, options, report);
+}
+
 std::int32_t ListCountOf(std::string_view list) {
     if (list.size() < kListHeaderSize) return 0;
     ListHeader header;
