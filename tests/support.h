@@ -3,6 +3,8 @@
 // folder of their own, the records that many tests read.
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,15 @@ inline constexpr const char* kKi2Header = "開始日時：2007/12/24\n先手：�
 inline constexpr const char* kSixMoves = "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩";
 inline const std::vector<std::string> kSixPlayed = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e"};
 inline const std::vector<std::string> kEightPlayed = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b"};
+
+// The entries of a folder tree by their paths below it, each with what it is ("folder", "file " and its
+// bytes, ...); the entries that differ between two of them ("name (new)" for one only `after` holds).
+using Snapshot = std::map<std::string, std::string>;
+std::vector<std::string> Differences(const Snapshot& before, const Snapshot& after);
+// A folder after a command: each entry of `changes` differs, each of `added` is a new file, and nothing
+// else differs.
+void ExpectChanges(const Snapshot& before, Snapshot after, const std::set<std::string>& changes,
+                   const std::set<std::string>& added);
 
 // The bundled samples folder.
 std::string SamplesDir();
