@@ -175,14 +175,14 @@ std::optional<RunOutcome> Run::TakePrevious() {
     using File = OutputPair::File;
     constexpr std::size_t kPiece = 1 << 20;
     const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
-    SystemError error;
+    SystemError readError;
     // Up to `bytes` bytes of the previous file, each piece to the new file when `keep`; how many there were.
     const auto copy = [&](File file, std::int64_t bytes, bool keep) -> std::int64_t {
         std::int64_t done = 0;
-        while (done < bytes && !error && !failure) {
+        while (done < bytes && !readError && !failure) {
             std::size_t got = 0;
-            error = out.ReadPrevious(file, piece.get(), static_cast<std::size_t>(std::min<std::int64_t>(kPiece, bytes - done)), got);
-            if (error || got == 0) break;
+            readError = out.ReadPrevious(file, piece.get(), static_cast<std::size_t>(std::min<std::int64_t>(kPiece, bytes - done)), got);
+            if (readError || got == 0) break;
             if (keep) failure = out.Write(file, piece.get(), got);
             done += static_cast<std::int64_t>(got);
         }
@@ -190,23 +190,23 @@ std::optional<RunOutcome> Run::TakePrevious() {
     };
     ListHeader header{};
     std::int64_t listSize = 0;
-    for (std::size_t got = 1; listSize < static_cast<std::int64_t>(header.size()) && got && !error;) {
-        error = out.ReadPrevious(File::List, reinterpret_cast<char*>(header.data()) + listSize, header.size() - listSize, got);
+    for (std::size_t got = 1; listSize < static_cast<std::int64_t>(header.size()) && got && !readError;) {
+        readError = out.ReadPrevious(File::List, reinterpret_cast<char*>(header.data()) + listSize, header.size() - listSize, got);
         listSize += static_cast<std::int64_t>(got);
     }
-    const std::int64_t count = listSize == static_cast<std::int64_t>(header.size()) ? ListCount(header) : 0;
+    const std::int64_t taken = listSize == static_cast<std::int64_t>(header.size()) ? ListCount(header) : 0;
     std::int64_t moveSize = 0;
-    if (count > 0) {
-        listSize += copy(File::List, kGameEntrySize * count, true);
+    if (taken > 0) {
+        listSize += copy(File::List, kGameEntrySize * taken, true);
         listSize += copy(File::List, INT64_MAX, false);  // anything behind the entries tells that they do not fit
-        moveSize = copy(File::Move, static_cast<std::int64_t>(kMoveBlockSize) * count, true);
+        moveSize = copy(File::Move, static_cast<std::int64_t>(kMoveBlockSize) * taken, true);
     }
     if (failure) return Failed(failure);
-    if (error) return Outcome(RunStatus::CannotRead, listPath, DescribeError(error, options.language));
-    if (std::string problem; !PairSizesFit(listSize, count > 0 ? moveSize : 0, count, problem))
+    if (readError) return Outcome(RunStatus::CannotRead, listPath, DescribeError(readError, options.language));
+    if (std::string problem; !PairSizesFit(listSize, taken > 0 ? moveSize : 0, taken, problem))
         return Outcome(RunStatus::CannotRead, listPath,
                        DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + problem);
-    previous = static_cast<std::int32_t>(count);
+    previous = static_cast<std::int32_t>(taken);
     return std::nullopt;
 }
 

@@ -19,14 +19,14 @@ bool GameReport::Cut() const {
     return false;
 }
 
-void GameReport::Lose(LostRule rule, int after, int lines, int moves) {
+void GameReport::Lose(LostRule rule, int after, int lines, int marks) {
     for (LostMoves& l : lost) {
         if (l.rule != rule) continue;
         l.lines += lines;
-        l.moves += moves;
+        l.moves += marks;
         return;
     }
-    lost.push_back({rule, after, lines, moves});
+    lost.push_back({rule, after, lines, marks});
 }
 
 bool FileReport::Noted() const {

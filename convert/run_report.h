@@ -67,7 +67,7 @@ struct GameReport {
     bool Cut() const;      // more moves than the 256 a game holds
     // Anything to say.
     bool Noted() const { return number == 0 || notes || InDoubt() || Mended() || Cut() || unstored || carried; }
-    void Lose(LostRule rule, int after, int lines, int moves);
+    void Lose(LostRule rule, int after, int lines, int marks);
 };
 
 struct FileReport {

@@ -354,8 +354,7 @@ TEST(CliLanguage, JapaneseSummaryReasonsAndHintsBesideTheSameMessagesAndReport) 
 TEST(CliLanguage, TheSummaryCountsGamesCutAt256MovesApart) {
     test::TempDir dir;
     test::WriteFile(dir / "a.ki2", test::ReadFile(test::SamplesDir() + "/ki2/real28.ki2"));  // 258 moves
-    test::WriteFile(dir / "b.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    "
-                                                              "△８五歩    ▲７八金")));  // a seventh move on a line
+    test::WriteFile(dir / "b.ki2", test::Sjis(Ki2("甲", "乙", std::string(test::kSixMoves) + "    ▲７八金")));  // a seventh move on a line
     const struct {
         const char* lang;
         std::string err;
@@ -377,7 +376,7 @@ TEST(CliLanguage, TheSummaryCountsGamesCutAt256MovesApart) {
 // Lines in a file or on standard output, and --lenient for the files of other programs.
 TEST(CliConvert, ReportQuietAndLenient) {
     test::TempDir dir;
-    const std::string game = Ki2("甲", "乙", "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩    ▲７八金");
+    const std::string game = Ki2("甲", "乙", std::string(test::kSixMoves) + "    ▲７八金");
     test::WriteFile(dir / "a\"b.ki2", test::Sjis(game));
     test::WriteFile(dir / "c.ki2", "\xEF\xBB\xBF" + game);
     test::WriteFile(dir / "d.ki2", test::Sjis(Ki2("丙", "丁", "▲７六歩")));
