@@ -6,6 +6,7 @@
 
 #include "app/app_icon.h"
 #include "app/dialog_units.h"
+#include "kumiban_version.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -20,7 +21,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     icon->setPixmap(ApplicationIcon().pixmap(32, 32));
     icon->setGeometry(du.X(7), du.Y(7), 32, 32);
 
-    auto* version = new QLabel(QStringLiteral("Kumiban Version 1.0"), this);
+    auto* version = new QLabel(QStringLiteral("Kumiban Version " KUMIBAN_VERSION), this);
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(du.Rect(34, 7, 84, 8));
 

@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "kumiban_version.h"
+
 namespace {
 
-constexpr std::string_view kVersion = "kumiban 1.0\n";
+constexpr std::string_view kVersion = "kumiban " KUMIBAN_VERSION "\n";
 
 constexpr std::string_view kHelp = R"(Usage: kumiban [--help | --version | --view GAMELIST]
 

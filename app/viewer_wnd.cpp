@@ -556,7 +556,7 @@ void CViewerWnd::OnExport() {
     if (error) {
         file.Discard();
         Fail(TextOf(ViewerText::CannotExport, language_).arg(path),
-             kumiban::InputFile(error) ? Shown(pair_->ListPath())
+             kumiban::IsInputFile(error) ? Shown(pair_->ListPath())
                                        : QString::fromStdString(kumiban::DescribeError(error)));
         return;
     }

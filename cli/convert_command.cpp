@@ -32,12 +32,13 @@ cut at the 256 moves a game holds.
 Options:
   --default-date YYYY-MM-DD  the date of games without a date line until a
                              file gives one (by default today's date in Japan)
-  --lenient                  also read what other programs write: KIF, and
-                             KI2 with ☗☖▼▽, 王, 全圭杏, half-width digits,
-                             sources written (77), any number of moves a
-                             line, comments, results written as moves (投了),
-                             several games a file; in Shift-JIS, UTF-8 and
-                             UTF-16; the format told by each file's text
+  --lenient                  also read what other programs write: KIF, CSA,
+                             and KI2 with ☗☖▼▽, 王, 全圭杏, half-width
+                             digits, sources written (77), any number of
+                             moves a line, comments, results written as
+                             moves (投了), several games a file; in Shift-JIS,
+                             UTF-8 and UTF-16; the format told by each
+                             file's text
   --report FILE              write what the run read as JSON Lines, one object
                              a matched name; FILE is replaced, as OUTPUT is,
                              only by a conversion, and never names an input

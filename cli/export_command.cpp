@@ -337,7 +337,7 @@ private:
     std::string NotPut(const std::string& name, SystemError e) const {
         if (NameExists(e)) return Say(Phrase::ExportNameExists, {Shown(name)});
         if (NotRegular(e)) return Say(Phrase::ExportNameNotRegular, {Shown(name)});
-        if (InputFile(e)) return Say(Phrase::ExportNameIsInput, {Shown(name), DisplayPath(folder_.InputAt(name))});
+        if (IsInputFile(e)) return Say(Phrase::ExportNameIsInput, {Shown(name), DisplayPath(folder_.InputAt(name))});
         return {};
     }
 
@@ -460,9 +460,9 @@ int Export(const Args& args) {
     if (!pattern) return UsageError("export", "export: " + error);
     std::vector<GameRange> games;
     if (o.games) {
-        std::string error;
-        const std::optional<std::vector<GameRange>> list = *o.games == "-" ? ReadGameNumbers(error) : ParseGameList(*o.games);
-        if (!list) return UsageError("export", "export: " + error);
+        std::string problem;
+        const std::optional<std::vector<GameRange>> list = *o.games == "-" ? ReadGameNumbers(problem) : ParseGameList(*o.games);
+        if (!list) return UsageError("export", "export: " + problem);
         games = *list;
     }
     ExportRun run(o, *pattern, std::move(games));

@@ -139,9 +139,9 @@ Options ParseOptions(const Args& args) {
     }
     if (o.error.empty() && q.from && q.to && *q.from > *q.to) {
         const auto shown = [](const GameDate& d) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-            return std::string(text);
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%04d-%02d-%02d", d.year, d.month, d.day);
+            return std::string(digits);
         };
         o.error = Say(Phrase::FromAfterTo, {shown(*q.from), shown(*q.to)});
     }

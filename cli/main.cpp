@@ -14,13 +14,14 @@
 #include "cli/find_command.h"
 #include "cli/merge_command.h"
 #include "convert/platform.h"
+#include "kumiban_version.h"
 
 namespace {
 
 using namespace kumiban::cli;
 using kumiban::Phrase;
 
-constexpr std::string_view kVersion = "kumiban-cli 1.0\n";
+constexpr std::string_view kVersion = "kumiban-cli " KUMIBAN_VERSION "\n";
 
 struct Command {
     std::string_view name, summary;  // the summary: one line of the overview

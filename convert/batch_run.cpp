@@ -99,7 +99,7 @@ struct Run final : GameSink {
     FileRead TakeFile(FileWorkers& workers, std::size_t index, const InputFolder& folder, std::string_view name,
                       EntryKind kind);
     FileRead ReadHere(const InputFolder& folder, std::string_view name, EntryKind kind);
-    std::unique_ptr<char[]> piece;  // of the files read here
+    std::unique_ptr<char[]> readBuffer;  // of the files read here
     ReaderHooks Hooks() { return {this, notes ? &*notes : nullptr}; }
     // A game the reader has read: written when it is to be, and counted in the report.
     void Take(const GameEnd& game) override;
@@ -146,14 +146,14 @@ std::optional<RunOutcome> Run::TakePrevious() {
     using File = OutputPair::File;
     constexpr std::size_t kPiece = 1 << 20;
     const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
-    SystemError error;
+    SystemError readError;
     // Up to `bytes` bytes of the previous file, each piece to the new file when `keep`; how many there were.
     const auto copy = [&](File file, std::int64_t bytes, bool keep) -> std::int64_t {
         std::int64_t done = 0;
-        while (done < bytes && !error && !failure) {
+        while (done < bytes && !readError && !failure) {
             std::size_t got = 0;
-            error = out.ReadPrevious(file, piece.get(), static_cast<std::size_t>(std::min<std::int64_t>(kPiece, bytes - done)), got);
-            if (error || got == 0) break;
+            readError = out.ReadPrevious(file, piece.get(), static_cast<std::size_t>(std::min<std::int64_t>(kPiece, bytes - done)), got);
+            if (readError || got == 0) break;
             if (keep) failure = out.Write(file, piece.get(), got);
             done += static_cast<std::int64_t>(got);
         }
@@ -161,23 +161,23 @@ std::optional<RunOutcome> Run::TakePrevious() {
     };
     ListHeader header{};
     std::int64_t listSize = 0;
-    for (std::size_t got = 1; listSize < static_cast<std::int64_t>(header.size()) && got && !error;) {
-        error = out.ReadPrevious(File::List, reinterpret_cast<char*>(header.data()) + listSize, header.size() - listSize, got);
+    for (std::size_t got = 1; listSize < static_cast<std::int64_t>(header.size()) && got && !readError;) {
+        readError = out.ReadPrevious(File::List, reinterpret_cast<char*>(header.data()) + listSize, header.size() - listSize, got);
         listSize += static_cast<std::int64_t>(got);
     }
-    const std::int64_t count = listSize == static_cast<std::int64_t>(header.size()) ? ListCount(header) : 0;
+    const std::int64_t taken = listSize == static_cast<std::int64_t>(header.size()) ? ListCount(header) : 0;
     std::int64_t moveSize = 0;
-    if (count > 0) {
-        listSize += copy(File::List, kGameEntrySize * count, true);
+    if (taken > 0) {
+        listSize += copy(File::List, kGameEntrySize * taken, true);
         listSize += copy(File::List, INT64_MAX, false);  // anything behind the entries tells that they do not fit
-        moveSize = copy(File::Move, static_cast<std::int64_t>(kMoveBlockSize) * count, true);
+        moveSize = copy(File::Move, static_cast<std::int64_t>(kMoveBlockSize) * taken, true);
     }
     if (failure) return Failed(failure);
-    if (error) return Outcome(RunStatus::CannotRead, listPath, DescribeError(error, options.language));
-    if (std::string problem; !PairSizesFit(listSize, count > 0 ? moveSize : 0, count, problem))
+    if (readError) return Outcome(RunStatus::CannotRead, listPath, DescribeError(readError, options.language));
+    if (std::string problem; !PairSizesFit(listSize, taken > 0 ? moveSize : 0, taken, problem))
         return Outcome(RunStatus::CannotRead, listPath,
                        DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + problem);
-    previous = static_cast<std::int32_t>(count);
+    previous = static_cast<std::int32_t>(taken);
     return std::nullopt;
 }
 
@@ -257,7 +257,7 @@ FileRead Run::TakeFile(FileWorkers& workers, std::size_t index, const InputFolde
 }
 
 FileRead Run::ReadHere(const InputFolder& folder, std::string_view name, EntryKind kind) {
-    OpenedFilePieces pieces(folder, name, kind, out.Targets(), piece);
+    OpenedFilePieces pieces(folder, name, kind, out.Targets(), readBuffer);
     return ReadFile(pieces, state, Hooks(), Reading());
 }
 

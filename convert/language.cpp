@@ -19,6 +19,7 @@ constexpr Words kWords[] = {
      "{1}局に書かれたとおりには読めなかった指し手があります"},
     {Phrase::GamesCut, "{1} {1:game was|games were} cut at the 256 moves a game can hold",
      "{1}局は保存できる256手で切りました"},
+    {Phrase::GamesEmpty, "{1} {1:game has|games have} no moves", "{1}局は指し手がありません"},
     {Phrase::GamesNotStored, "{1} {1:game holds|games hold} side lines, comments or times, which are not stored",
      "{1}局の変化・コメント・消費時間は保存していません"},
     {Phrase::FilesUnmapped, "{1} {1:file has|files have} characters that Shift-JIS lacks",

@@ -25,6 +25,7 @@ enum class Phrase : std::uint8_t {
     GamesInDoubt,     // {1} games of {2} written
     GamesMended,      // {1}
     GamesCut,         // {1}
+    GamesEmpty,       // {1}
     GamesNotStored,   // {1}
     FilesUnmapped,    // {1}
     FilesOtherFormat, // {1}

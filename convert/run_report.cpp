@@ -10,7 +10,7 @@ namespace kumiban {
 bool GameReport::InDoubt() const {
     for (const LostMoves& l : lost)
         if (l.rule != LostRule::Past256) return true;
-    return notes || doubts.Without(kMendedDoubts);
+    return notes.Without(GameNote::NoMoves) || doubts.Without(kMendedDoubts);
 }
 bool GameReport::Mended() const { return doubts.Any(kMendedDoubts); }
 bool GameReport::Cut() const {
@@ -19,14 +19,14 @@ bool GameReport::Cut() const {
     return false;
 }
 
-void GameReport::Lose(LostRule rule, int after, int lines, int moves) {
+void GameReport::Lose(LostRule rule, int after, int lines, int marks) {
     for (LostMoves& l : lost) {
         if (l.rule != rule) continue;
         l.lines += lines;
-        l.moves += moves;
+        l.moves += marks;
         return;
     }
-    lost.push_back({rule, after, lines, moves});
+    lost.push_back({rule, after, lines, marks});
 }
 
 bool FileReport::Noted() const {
@@ -72,6 +72,7 @@ void ReportNotes::EndGame(const GameEnd& end, int number) {
     report_.gamesInDoubt += number != 0 && game_.InDoubt();
     report_.gamesMended += number != 0 && game_.Mended();
     report_.gamesCut += number != 0 && game_.Cut();
+    report_.gamesEmpty += number != 0 && game_.notes.Has(GameNote::NoMoves);
     if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && game_.Noted()))
         file_.games.push_back(std::move(game_));
     game_ = {};
@@ -304,6 +305,7 @@ std::string ReportSummary(const RunReport& r, Language language) {
         {r.gamesInDoubt, Phrase::GamesInDoubt, r.gamesWritten},
         {r.gamesMended, Phrase::GamesMended, 0},
         {r.gamesCut, Phrase::GamesCut, 0},
+        {r.gamesEmpty, Phrase::GamesEmpty, 0},
         {r.gamesNotStored, Phrase::GamesNotStored, 0},
         {r.filesUnmapped, Phrase::FilesUnmapped, 0},
         {r.filesOtherFormat, Phrase::FilesOtherFormat, 0},

@@ -61,11 +61,13 @@ struct GameReport {
     std::vector<MoveNote> moveNotes;
     std::vector<LostMoves> lost;  // at most one a rule, in the order first met
 
-    bool InDoubt() const;  // a note, an unresolved move, a drop not held, or moves the reading rules left out
+    // A note other than NoMoves, an unresolved move, a drop not held, or moves the reading rules left out.
+    bool InDoubt() const;
     bool Mended() const;   // a move taken other than written
     bool Cut() const;      // more moves than the 256 a game holds
-    bool Noted() const { return number == 0 || InDoubt() || Mended() || Cut() || unstored || carried; }  // anything to say
-    void Lose(LostRule rule, int after, int lines, int moves);
+    // Anything to say.
+    bool Noted() const { return number == 0 || notes || InDoubt() || Mended() || Cut() || unstored || carried; }
+    void Lose(LostRule rule, int after, int lines, int marks);
 };
 
 struct FileReport {
@@ -99,11 +101,12 @@ struct RunReport {
     int filesOtherFormat = 0;  // (strict) files that the lenient reading takes (FileReport::OtherFormat)
     int gamesWritten = 0, gamesSkipped = 0, gamesInDoubt = 0, gamesMended = 0;
     int gamesCut = 0;        // written games that held more moves than the 256 a game holds
+    int gamesEmpty = 0;      // written games without a move (GameNote::NoMoves)
     int gamesNotStored = 0;  // written games whose record held side lines, comments or times
 
     bool Noted() const {
         return filesWithoutGame || filesUnmapped || filesOtherFormat || gamesSkipped || gamesInDoubt || gamesMended ||
-               gamesCut || gamesNotStored;
+               gamesCut || gamesEmpty || gamesNotStored;
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "convert/game_files.h"
 #include "convert/transcode.h"
+#include "export/ki2_writer.h"
 #include "export/replay.h"
 #include "export/text.h"
 #include "export/usi_writer.h"
@@ -64,15 +65,7 @@ namespace {
 
 // A move in KI2 with its source: ▲７六歩(77), △同　歩(34), ▲５五角打, ▲２三歩成(24), ▲２四歩不成(25).
 void AppendKi2Move(std::string& out, const PlayedMove& m, const MoveWords& w) {
-    const Word& name = w.piece[m.piece & 15];
-    if (m.same) {
-        out += w.same.view();
-        if (name.size == w.same.size) out += w.wideSpace.view();  // one-character names are padded to two
-    } else {
-        out += w.file[m.to.File()].view();
-        out += w.rank[m.to.Rank()].view();
-    }
-    out += name.view();
+    AppendKi2SquareAndPiece(out, m, w);
     if (m.Drop()) {
         out += w.drop.view();
         if (m.promote) out += w.promote.view();

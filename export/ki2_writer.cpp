@@ -19,6 +19,16 @@ ModifierWords MakeWords(Encoding e) {
 
 void AppendMove(std::string& out, const PlayedMove& m, unsigned words, const MoveWords& w, const ModifierWords& h) {
     out += w.mark[m.side].view();
+    AppendKi2SquareAndPiece(out, m, w);
+    for (int bit = 0; bit < 7; ++bit)
+        if (words & 1u << bit) out += h.word[bit];
+    if (m.promote) out += w.promote.view();
+    else if (m.couldPromote) out += w.noPromote.view();
+}
+
+}  // namespace
+
+void AppendKi2SquareAndPiece(std::string& out, const PlayedMove& m, const MoveWords& w) {
     const Word& name = w.piece[m.piece & 15];
     if (m.same) {
         out += w.same.view();
@@ -28,13 +38,7 @@ void AppendMove(std::string& out, const PlayedMove& m, unsigned words, const Mov
         out += w.rank[m.to.Rank()].view();
     }
     out += name.view();
-    for (int bit = 0; bit < 7; ++bit)
-        if (words & 1u << bit) out += h.word[bit];
-    if (m.promote) out += w.promote.view();
-    else if (m.couldPromote) out += w.noPromote.view();
 }
-
-}  // namespace
 
 void WriteKi2(const ExportGame& game, Encoding encoding, std::string& out) {
     static const ModifierWords kWords[2] = {MakeWords(Encoding::Sjis), MakeWords(Encoding::Utf8)};

@@ -5,9 +5,15 @@
 #include <string>
 
 #include "export/game.h"
+#include "export/replay.h"
+#include "export/text.h"
 
 namespace kumiban {
 
 void WriteKi2(const ExportGame& game, Encoding encoding, std::string& out);
+
+// A move's square and piece as KI2 writes them, also in the dump's lines: ７六歩, or 同 and the piece's
+// name, padded to two characters where the name is one (同　歩, 同成銀).
+void AppendKi2SquareAndPiece(std::string& out, const PlayedMove& m, const MoveWords& w);
 
 }  // namespace kumiban

@@ -68,7 +68,7 @@ std::optional<NamePattern> NamePattern::Parse(std::string_view text, std::string
         }
         if (n == 1 && (c == '{' || c == '}')) {
             const auto f = std::find_if(std::begin(kFields), std::end(kFields),
-                                        [&](const auto& f) { return text.substr(at).starts_with(f.name); });
+                                        [&](const auto& field) { return text.substr(at).starts_with(field.name); });
             if (f == std::end(kFields)) {
                 error = "the name pattern holds an unknown field at '" + DisplayPath(text.substr(at)) +
                         "'; the fields are {n}, {first}, {second} and {date}";

@@ -10,7 +10,7 @@ constexpr SystemError kInputFile{-20}, kStopped{-21};
 
 bool NameExists(SystemError error) { return KindOf(error) == ErrorKind::NameTaken; }
 bool NotRegular(SystemError error) { return KindOf(error) == ErrorKind::NotRegular; }
-bool InputFile(SystemError error) { return error.code == kInputFile.code; }
+bool IsInputFile(SystemError error) { return error.code == kInputFile.code; }
 bool Stopped(SystemError error) { return error.code == kStopped.code; }
 
 SystemError ExportFile::Write(std::string_view bytes) { return WriteAll(file_, bytes.data(), bytes.size()); }

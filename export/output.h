@@ -54,7 +54,7 @@ public:
     // Begins the file name in the folder. Without replace, a name that exists in any form (a file, a
     // link) when the file is whole gives an error for which NameExists holds (from Close); with replace,
     // a regular file or a link is replaced once the new file is whole. A folder, FIFO or device at the
-    // name gives NotRegular, a file the export reads InputFile.
+    // name gives NotRegular, a file the export reads IsInputFile.
     SystemError Create(const std::string& name, bool replace, ExportFile& file) const;
     // What a file at name would meet now, as Create and Close tell it: nothing (no error), a name that
     // exists (without replace), something that is not a regular file, a file the export reads.
@@ -77,7 +77,7 @@ private:
 // What Create or Close met at a name.
 bool NameExists(SystemError error);    // a name that exists, without replace
 bool NotRegular(SystemError error);    // a folder, FIFO, device
-bool InputFile(SystemError error);     // a file the export reads
+bool IsInputFile(SystemError error);   // a file the export reads
 bool Stopped(SystemError error);       // the export was asked to stop
 
 // ---- The platform's part (export/posix/output.cpp, export/win32/output.cpp)

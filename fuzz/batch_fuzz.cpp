@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/batch_check.h"
+#include "fuzz/fuzz_target.h"
 
 namespace {
 
@@ -35,10 +36,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string fault = kumiban::fuzz::CheckBatch({reinterpret_cast<const char*>(data), size});
-    if (!fault.empty()) {
-        std::fprintf(stderr, "batch: %s\n", fault.c_str());
-        std::abort();
-    }
-    return 0;
+    return kumiban::fuzz::RunCheck("batch", kumiban::fuzz::CheckBatch, data, size);
 }

@@ -1,14 +1,8 @@
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "fuzz/csa_check.h"
+#include "fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string fault = kumiban::fuzz::CheckCsaFile({reinterpret_cast<const char*>(data), size});
-    if (!fault.empty()) {
-        std::fprintf(stderr, "csa: %s\n", fault.c_str());
-        std::abort();
-    }
-    return 0;
+    return kumiban::fuzz::RunCheck("csa", kumiban::fuzz::CheckCsaFile, data, size);
 }

@@ -7,6 +7,7 @@
 
 #include "convert/batch_run.h"
 #include "fuzz/dump_check.h"
+#include "fuzz/fuzz_target.h"
 
 namespace {
 
@@ -45,10 +46,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string fault = kumiban::fuzz::CheckDump({reinterpret_cast<const char*>(data), size});
-    if (!fault.empty()) {
-        std::fprintf(stderr, "dump: %s\n", fault.c_str());
-        std::abort();
-    }
-    return 0;
+    return kumiban::fuzz::RunCheck("dump", kumiban::fuzz::CheckDump, data, size);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "fuzz/fuzz_target.h"
 #include "fuzz/parse_move_check.h"
 
 // With KUMIBAN_WRITE_SEEDS set to a folder, writes one input per real move there before fuzzing.
@@ -20,10 +21,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string fault = kumiban::fuzz::CheckParseMove({reinterpret_cast<const char*>(data), size});
-    if (!fault.empty()) {
-        std::fprintf(stderr, "parse_move: %s\n", fault.c_str());
-        std::abort();
-    }
-    return 0;
+    return kumiban::fuzz::RunCheck("parse_move", kumiban::fuzz::CheckParseMove, data, size);
 }

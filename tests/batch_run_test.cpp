@@ -40,12 +40,10 @@ void WriteGame(const std::string& path, std::string_view first, std::string_view
 using test::BlockOf;
 using test::EntryOf;
 
-// Runs in a fresh folder; `dir / name` names its files.
-struct Folder {
-    test::TempDir dir;
+// Runs in a fresh folder (`dir / name` names its files) on one game state, which each run leaves to the
+// next as the dialog's does.
+struct Folder : test::RunFolder {
     GameState state;
-    std::string list() const { return test::ReadFile(dir / "out.mix"); }
-    std::string moves() const { return test::ReadFile(dir / "out.mKF"); }
     RunOutcome operator()(std::string_view pattern = "*.ki2") {
         return RunBatchConversion(dir / pattern, dir / "out.mix", state);
     }
@@ -70,7 +68,7 @@ TEST(BatchRun, ThreeGamesGiveTheirEntriesAndBlocks) {
     EXPECT_EQ(out.status, RunStatus::Converted);
     EXPECT_EQ(out.count, 3);
     EXPECT_EQ(out.message, "3件変換しました。");
-    const std::string list = run.list(), moves = run.moves();
+    const std::string list = run.List(), moves = run.Moves();
     ASSERT_EQ(list.size(), 160u);
     ASSERT_EQ(moves.size(), 1536u);
     EXPECT_EQ(test::ListCountOf(list), 3);
@@ -93,7 +91,7 @@ TEST(BatchRun, GameEntryBytes) {
                                  "まで1手で後手の勝ち"});
     WriteKi2(run.dir / "2.ki2", {"開始日時：70000/-1/24", "先手：森内", "後手：X", "▲７六歩", "まで1手で先手の勝ち"});
     ASSERT_EQ(run().count, 2);
-    const std::string list = run.list();
+    const std::string list = run.List();
     std::string first = Sjis("羽生善治名人") + std::string(2, '\0') + "ABCDEFGHIJKL" + std::string(2, '\0');
     first += std::string("\xD7\x07\x0C\x00\x18\x00\x02\x00", 8) + std::string(4, '\0');
     EXPECT_EQ(list.substr(40, 40), first);
@@ -163,7 +161,7 @@ TEST(BatchRun, MoveFileCannotBeCreated) {
     const RunOutcome out = run();
     EXPECT_EQ(out.status, RunStatus::CannotCreate);
     EXPECT_EQ(out.message, run.dir / "out.mKF" + "が作成出来ません。");
-    EXPECT_EQ(run.list(), "old contents");
+    EXPECT_EQ(run.List(), "old contents");
 }
 
 TEST(BatchRun, MoveFilePathReplacesTheLastTwoBytes) {
@@ -209,14 +207,14 @@ TEST(BatchRun, LongPaths) {
 // The game header and the move result are never reset; the move block is cleared once a run.
 TEST(BatchRun, StateCarriesAcrossFilesAndRuns) {
     Folder run;
-    WriteKi2(run.dir / "1.ki2", {"開始日時：2007/12/24", "先手：Long Name", "後手：Second", "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩",
+    WriteKi2(run.dir / "1.ki2", {"開始日時：2007/12/24", "先手：Long Name", "後手：Second", test::kSixMoves,
                                  "▲７八金    △３二金    ▲６九玉    △４一玉", "まで10手で後手の勝ち"});
     WriteKi2(run.dir / "2.ki2", {"開始日時：2001/2/3", "対局者：nobody"});   // not converted, sets the date
     WriteKi2(run.dir / "3.ki2", {"先手：Only first", "▲７六歩"});          // read up to 先手 (1)
     WriteKi2(run.dir / "4.ki2", {"先手：P", "後手：Q", "まで0手で中断"});   // no move
     WriteKi2(run.dir / "5.ki2", {"先手：R", "後手：S", "▲同　歩    △５四歩    ▲５八飛"});
     ASSERT_EQ(run().count, 4);
-    const std::string list = run.list(), moves = run.moves();
+    const std::string list = run.List(), moves = run.Moves();
     const GameEntry e1 = EntryOf(list, 1), e2 = EntryOf(list, 2);
     EXPECT_EQ(EntryOf(list, 0).year, 2007);
     EXPECT_EQ(e1.year, 2001);  // from the file that was not converted
@@ -241,7 +239,7 @@ TEST(BatchRun, StateCarriesAcrossFilesAndRuns) {
     for (int i = 1; i <= 5; ++i) fs::remove(run.dir / (std::to_string(i) + ".ki2"));
     WriteKi2(run.dir / "6.ki2", {"先手：T", "後手：U", "▲同　金"});
     ASSERT_EQ(run().count, 1);
-    const std::string list2 = run.list(), moves2 = run.moves();
+    const std::string list2 = run.List(), moves2 = run.Moves();
     EXPECT_EQ(list2.size(), 80u);
     EXPECT_EQ(moves2.size(), 512u);
     EXPECT_EQ(EntryOf(list2, 0).year, 2001);
@@ -259,7 +257,7 @@ TEST(Enumeration, ListingOrder) {
                                             "_.ki2", "表.ki2"};
     for (auto it = order.rbegin(); it != order.rend(); ++it) WriteGame(run.dir / *it, *it);
     ASSERT_EQ(run().count, static_cast<int>(order.size()));
-    const std::string list = run.list();
+    const std::string list = run.List();
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(EntryOf(list, i).firstName, Sjis(order[i]));
 
 #endif
@@ -278,7 +276,7 @@ TEST(Enumeration, OnlyRegularFilesAreRead) {
     fs::create_symlink(run.dir / "2.ki2", run.dir / "5.ki2");
     const RunOutcome out = run();
     EXPECT_EQ(out.count, 2);
-    EXPECT_EQ(run.list().size(), 120u);
+    EXPECT_EQ(run.List().size(), 120u);
 #endif
 }
 
@@ -303,8 +301,8 @@ TEST(ExclusiveOpening, PatternMatchingTheOutputFiles) {
     WriteGame(run.dir / "2.ki2", "B");
     ASSERT_EQ(run("*").count, 2);
     ASSERT_EQ(run("*").count, 2);
-    EXPECT_EQ(run.list().size(), 120u);
-    EXPECT_EQ(run.moves().size(), 1024u);
+    EXPECT_EQ(run.List().size(), 120u);
+    EXPECT_EQ(run.Moves().size(), 1024u);
 
 
     // The targets' own names count as matched whether or not they exist, and are never read.
@@ -312,7 +310,7 @@ TEST(ExclusiveOpening, PatternMatchingTheOutputFiles) {
     for (int existing = 0; existing < 2; ++existing) {
         const RunOutcome out = only("out.m??");
         EXPECT_EQ(out.message, "0件変換しました。") << existing;
-        EXPECT_EQ(only.list(), std::string(40, '\0'));
+        EXPECT_EQ(only.List(), std::string(40, '\0'));
     }
     EXPECT_EQ(only("out.mix").message, "0件変換しました。");
 }
@@ -331,7 +329,7 @@ TEST(ExclusiveOpening, LockedInputIsSkipped) {
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     RunOutcome out = run();
     EXPECT_EQ(out.count, 1);
-    EXPECT_EQ(EntryOf(run.list(), 0).firstName, "B");
+    EXPECT_EQ(EntryOf(run.List(), 0).firstName, "B");
     ASSERT_EQ(::flock(fd, LOCK_SH), 0);
     EXPECT_EQ(run().count, 2);
     ::close(fd);
@@ -356,8 +354,8 @@ TEST(ExclusiveOpening, LockedOutputIsLeftAlone) {
         SCOPED_TRACE(name);
         EXPECT_EQ(out.status, RunStatus::CannotCreate);
         EXPECT_EQ(out.message, run.dir / name + "が作成出来ません。");
-        EXPECT_EQ(run.moves(), "old moves");
-        EXPECT_EQ(run.list(), "old list");
+        EXPECT_EQ(run.Moves(), "old moves");
+        EXPECT_EQ(run.List(), "old list");
     }
 #endif
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Runs a piece of test code in a forked child, so that it can meet real process limits, locks, signals
-// and hangs without taking the test program with it.
+// Runs a piece of test code or a program in a forked child, so that it can meet real process limits,
+// locks, signals and hangs without taking the test program with it; holds a lock from another process.
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,5 +126,43 @@ inline ProgramEnd RunCli(std::vector<std::string> args) { return RunCli(std::mov
 inline ProgramEnd RunProgram(const std::vector<std::string>& args) {
     return RunProgram(args, [] {});
 }
+
+// Holds an exclusive flock on a file, as a run that writes it does, from another process until destroyed.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path) {
+        int ready[2];
+        // Not inherited by the programs the test starts: the lock goes when the test lets go of it.
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release_, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+            char c;
+            ::close(release_[1]);
+            n = ::read(release_[0], &c, 1);  // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(release_[0]);
+        char ok = 'n';
+        locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder() { Release(); }
+    void Release() {
+        if (pid_ <= 0) return;
+        ::close(release_[1]);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    bool locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    bool locked_ = false;
+};
 
 }  // namespace kumiban::test

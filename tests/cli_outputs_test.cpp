@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 using namespace test;
 
 // Every entry below a folder: a file's bytes, or "folder".
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> s;
+Snapshot TakeSnapshot(const fs::path& root) {
+    Snapshot s;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string key = entry.path().lexically_relative(root).generic_string();
         s[key] = entry.is_directory() ? "folder" : "file " + ReadFile(entry.path().string());
@@ -138,26 +138,17 @@ TEST_P(CliOutputs, FilesAreAsTheRunSays) {
     const Case& c = GetParam();
     Folder folder;
     if (c.arrange) c.arrange(folder);
-    const auto before = Snapshot(folder.dir.path());
+    const Snapshot before = TakeSnapshot(folder.dir.path());
     const CliRun run = RunCliProgram(c.args(folder));
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(AsCliWrites(c.says(folder))), std::string::npos) << run.err;
-    auto after = Snapshot(folder.dir.path());
-    for (const std::string& changed : c.changes) {
-        EXPECT_NE(after[changed], before.at(changed)) << changed << " was to be replaced";
-        after[changed] = before.at(changed);
-    }
-    for (const std::string& added : c.added) {
-        EXPECT_TRUE(after.contains(added) && after[added].starts_with("file ")) << added << " was to be written";
-        after.erase(added);
-    }
-    EXPECT_EQ(after, before);
+    ExpectChanges(before, TakeSnapshot(folder.dir.path()), c.changes, c.added);
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, CliOutputs, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return CaseName(info.param.what); });
+                         [](const auto& instance) { return CaseName(instance.param.what); });
 
 // ---- The report's JSON
 

@@ -8,9 +8,7 @@
 #include <functional>
 
 #include "convert/csa_reader.h"
-#include "convert/lenient_reader.h"
-#include "convert/run_report.h"
-#include "tests/support.h"
+#include "tests/lenient_fixture.h"
 
 namespace kumiban {
 namespace {
@@ -19,27 +17,7 @@ using test::Sjis;
 using test::StoredMoves;
 using Moves = std::vector<std::string>;
 
-struct Game {
-    std::string first, second;  // Shift-JIS, up to the NUL
-    int32_t year, month, day, result;
-    Moves moves;
-    bool written;
-    GameReport report;
-};
-
-struct Collect final : GameSink {
-    GameState& state;
-    RunReport run;
-    ReportNotes notes{run, ReportFiles::Every};
-    std::vector<Game> games;
-    explicit Collect(GameState& s) : state(s) { notes.StartFile(""); }
-    void Take(const GameEnd& end) override {
-        notes.EndGame(end, end.write);
-        const GameHeader& h = state.header;
-        games.push_back({h.firstName, h.secondName, h.year, h.month, h.day, static_cast<int32_t>(h.result),
-                         StoredMoves(state.moveBlock, end.moves), end.write, notes.File().games.back()});
-    }
-};
+using Game = test::ReadGame;
 
 // Reads the bytes through the lenient reading, whole or in pieces of `chunk` bytes, on a state whose
 // names and date a game before left.
@@ -48,15 +26,10 @@ std::vector<Game> Read(std::string_view bytes, std::size_t chunk = 0) {
     std::strcpy(state.header.firstName, "before");
     std::strcpy(state.header.secondName, "before");
     state.header.year = 1999, state.header.month = 9, state.header.day = 9;
-    Collect collect(state);
-    LenientReader reader(state, {.games = &collect, .notes = &collect.notes});
-    if (chunk == 0) chunk = bytes.size() + 1;
-    for (std::size_t at = 0; at < bytes.size(); at += chunk) reader.Feed(bytes.substr(at, chunk));
-    reader.Finish();
-    return collect.games;
+    return test::ReadLeniently(bytes, state, chunk).games;
 }
 
-const Moves kOpening = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b"};
+const Moves& kOpening = test::kEightPlayed;
 constexpr const char* kCsaOpening[] = {"+7776FU", "-3334FU", "+2726FU", "-8384FU",
                                        "+2625FU", "-8485FU", "+6978KI", "-4132KI"};
 

@@ -10,40 +10,24 @@
 #include "convert/batch_run.h"
 #include "convert/game_state.h"
 #include "export/csa_writer.h"
-#include "export/game.h"
-#include "export/replay.h"
 #ifndef _WIN32
 #include "tests/child_process.h"
 #endif
-#include "tests/legal_games.h"
-#include "tests/support.h"
+#include "tests/pair_fixture.h"
 
 namespace kumiban {
 namespace {
 
-struct Pair {
-    std::string list, moves;
-};
-
-Pair ConvertedSamples(const test::TempDir& dir) {
-    GameState state;
-    EXPECT_TRUE(RunBatchConversion(test::SamplesDir() + "/ki2/real*.ki2", dir / "samples.mix", state).converted());
-    return {test::ReadFile(dir / "samples.mix"), test::ReadFile(dir / "samples.mKF")};
-}
+using test::ConvertedSamples;
+using test::Pair;
 
 // The games of the pair as CSA records, as the export writes each.
 std::vector<std::string> CsaRecords(const Pair& pair, Encoding encoding) {
     std::vector<std::string> records;
     for (std::int32_t n = 0; n < test::ListCountOf(pair.list); ++n) {
         ReplayedGame replay;
-        ReplayGame(test::BlockOf(pair.moves, n), replay);
+        const ExportGame game = test::ExportOf(pair, n, encoding, replay);
         EXPECT_EQ(replay.played, replay.stored) << "game " << n + 1 << ": " << Sentence(replay.stop);
-        ExportGame game;
-        game.number = n + 1;
-        game.entry = test::EntryOf(pair.list, n);
-        game.first = NameIn(game.entry.firstName, encoding).text;
-        game.second = NameIn(game.entry.secondName, encoding).text;
-        game.replay = &replay;
         WriteCsa(game, encoding, records.emplace_back());
     }
     return records;
@@ -99,40 +83,13 @@ TEST(CsaRoundTrip, Samples) {
     }
 }
 
-// A pair as a run writes one: the name holders and the move block carry over from game to game. Every
-// game has a move.
+// A pair as a run writes one. Every game has a move.
 Pair MakePair(const std::vector<test::GeneratedGame>& games, std::mt19937& random) {
-    static const char* kNames[] = {
+    static const char* const kNames[] = {
         "", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段", "ｶﾅ ｶﾅ", "a,b", "'N+ x", "%TORYO"};
-    GameHeader header;
-    MoveBlock block{};
-    const ListHeader count = MakeListHeader(static_cast<std::int32_t>(games.size()));
-    Pair pair{std::string(count.begin(), count.end()), {}};
-    const auto pickName = [&](char* holder) {
-        const std::string name = test::Sjis(kNames[random() % std::size(kNames)]).substr(0, 12);
-        std::memcpy(holder, name.data(), name.size());
-        holder[name.size()] = '\0';
-    };
-    const auto number = [](int square) { return static_cast<std::uint8_t>((RankOf(square) - 1) * 9 + FileOf(square)); };
-    for (const test::GeneratedGame& game : games) {
-        pickName(header.firstName);
-        pickName(header.secondName);
-        header.year = 1900 + static_cast<int>(random() % 130);
-        header.month = 1 + static_cast<int>(random() % 12);
-        header.day = 1 + static_cast<int>(random() % 31);
-        header.result = static_cast<GameResult>(random() % 3);
-        const std::size_t stored = std::min<std::size_t>(game.moves.size(), kMaxMoves);
-        for (std::size_t i = 0; i < stored; ++i) {
-            const test::LegalMove& m = game.moves[i];
-            block[2 * i] = static_cast<std::uint8_t>(number(m.to) + (m.promote ? 128 : 0));
-            block[2 * i + 1] = m.from ? number(m.from) : static_cast<std::uint8_t>(128 + KindOf(m.piece));
-        }
-        if (stored < kMaxMoves) block[2 * stored] = 0;
-        const GameEntryBytes entry = MakeGameEntry(header);
-        pair.list.append(entry.begin(), entry.end());
-        pair.moves.append(block.begin(), block.end());
-    }
-    return pair;
+    test::PairMaker maker(kNames, 31, test::PairMaker::NoMoves::EndAtFirst);
+    for (const test::GeneratedGame& game : games) maker.Add(test::CodesOf(game), random);
+    return maker.Made();
 }
 
 TEST(CsaRoundTrip, GeneratedGames) {

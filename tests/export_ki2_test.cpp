@@ -15,7 +15,7 @@
 #include "export/ki2_writer.h"
 #include "convert/batch_run.h"
 #include "convert/game_state.h"
-#include "tests/support.h"
+#include "tests/pair_fixture.h"
 
 namespace kumiban {
 namespace {
@@ -381,42 +381,14 @@ private:
     unsigned steps_[32] = {}, rays_[32] = {};  // by code: directions (Direction) it moves in
 };
 
-// A pair written as a run writes one: the name holders and the move block carry over from game to game.
-struct Pair {
-    std::string list, moves;
-};
+using test::Pair;
 
+// A pair as a run writes it: a game without moves leaves the block as the game before left it.
 Pair MakePair(const std::vector<std::vector<MoveCode>>& games, std::mt19937& random) {
-    static const char* kNames[] = {"", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段"};
-    GameHeader header;
-    MoveBlock block{};
-    Pair pair{std::string(kListHeaderSize, '\0'), {}};
-    const ListHeader count = MakeListHeader(static_cast<std::int32_t>(games.size()));
-    pair.list.assign(count.begin(), count.end());
-    const auto pickName = [&](char* holder) {
-        const std::string name = test::Sjis(kNames[random() % std::size(kNames)]).substr(0, 12);
-        std::memcpy(holder, name.data(), name.size());
-        holder[name.size()] = '\0';
-    };
-    for (const std::vector<MoveCode>& codes : games) {
-        pickName(header.firstName);
-        pickName(header.secondName);
-        header.year = 1900 + static_cast<int>(random() % 130);
-        header.month = 1 + static_cast<int>(random() % 12);
-        header.day = 1 + static_cast<int>(random() % 28);
-        header.result = static_cast<GameResult>(random() % 3);
-        // A run stores the first 256 moves; a game without moves leaves the block as the game before left it.
-        const std::size_t stored = std::min<std::size_t>(codes.size(), kMaxMoves);
-        for (std::size_t i = 0; i < stored; ++i) {
-            block[2 * i] = codes[i][0];
-            block[2 * i + 1] = codes[i][1];
-        }
-        if (stored && stored < kMaxMoves) block[2 * stored] = 0;
-        const GameEntryBytes entry = MakeGameEntry(header);
-        pair.list.append(entry.begin(), entry.end());
-        pair.moves.append(block.begin(), block.end());
-    }
-    return pair;
+    static const char* const kNames[] = {"", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段"};
+    test::PairMaker maker(kNames, 28, test::PairMaker::NoMoves::KeepBlock);
+    for (const std::vector<MoveCode>& codes : games) maker.Add(codes, random);
+    return maker.Made();
 }
 
 // Writes every game of the pair as a KI2 file, converts the files in one run and compares the bytes.
@@ -424,14 +396,8 @@ void ExpectRoundTrip(const Pair& pair, const test::TempDir& dir) {
     const std::int32_t count = test::ListCountOf(pair.list);
     for (std::int32_t n = 0; n < count; ++n) {
         ReplayedGame replay;
-        ReplayGame(test::BlockOf(pair.moves, n), replay);
+        const ExportGame game = test::ExportOf(pair, n, Encoding::Sjis, replay);
         ASSERT_EQ(replay.played, replay.stored) << "game " << n + 1 << ": " << Sentence(replay.stop);
-        ExportGame game;
-        game.number = n + 1;
-        game.entry = test::EntryOf(pair.list, n);
-        game.first = NameIn(game.entry.firstName, Encoding::Sjis).text;
-        game.second = NameIn(game.entry.secondName, Encoding::Sjis).text;
-        game.replay = &replay;
         std::string text;
         WriteKi2(game, Encoding::Sjis, text);
         char name[32];
@@ -452,11 +418,8 @@ void ExpectRoundTrip(const Pair& pair, const test::TempDir& dir) {
 }
 
 TEST(Ki2RoundTrip, Samples) {
-    test::TempDir dir;
-    GameState state;
-    ASSERT_TRUE(RunBatchConversion(test::SamplesDir() + "/ki2/real*.ki2", dir / "samples.mix", state).converted());
-    test::TempDir out;
-    ExpectRoundTrip({test::ReadFile(dir / "samples.mix"), test::ReadFile(dir / "samples.mKF")}, out);
+    test::TempDir dir, out;
+    ExpectRoundTrip(test::ConvertedSamples(dir), out);
 }
 
 TEST(Ki2RoundTrip, GeneratedGames) {

@@ -107,6 +107,20 @@ inline KnownPair MakeKnownPair() {
     return pair;
 }
 
+// The known games again and again, `count` games in all.
+inline KnownPair RepeatedKnownPair(int count) {
+    const KnownPair known = MakeKnownPair();
+    const int n = static_cast<int>(KnownGames().size());
+    const ListHeader header = MakeListHeader(count);
+    KnownPair pair;
+    pair.list.assign(header.begin(), header.end());
+    for (int i = 0; i < count; ++i) {
+        pair.list += known.list.substr(kListHeaderSize + kGameEntrySize * (i % n), kGameEntrySize);
+        pair.moves += known.moves.substr(kMoveBlockSize * (i % n), kMoveBlockSize);
+    }
+    return pair;
+}
+
 // The positions asked for, in SFEN as a user would write them.
 namespace known_position {
 inline constexpr const char* Start = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1";

@@ -239,15 +239,8 @@ TEST(FindGames, FilesThatDoNotFitAndNoGames) {
 
 TEST(FindGames, TheProgressHookSeesEachBatchAndStopsTheSearch) {
     // 3,000 games, the known ones again and again: three batches.
-    const test::KnownPair known = test::MakeKnownPair();
     const int count = 3000, n = static_cast<int>(test::KnownGames().size());
-    test::KnownPair pair;
-    const ListHeader header = MakeListHeader(count);
-    pair.list.assign(header.begin(), header.end());
-    for (int i = 0; i < count; ++i) {
-        pair.list += known.list.substr(40 + 40 * (i % n), 40);
-        pair.moves += known.moves.substr(512 * (i % n), 512);
-    }
+    const test::KnownPair pair = test::RepeatedKnownPair(count);
     for (int threads : {1, 5}) {
         BytesSource list(pair.list), moves(pair.moves);
         std::vector<std::int64_t> seen;
@@ -283,15 +276,7 @@ TEST(FindGames, TheProgressHookSeesEachBatchAndStopsTheSearch) {
 // The pair as files, searched on several threads (each reading the move file through a handle of its
 // own), finds what the search of its bytes finds, with each game's text the one described for it.
 TEST(FindGamesIn, TheFilesGiveWhatTheirBytesGive) {
-    const test::KnownPair known = test::MakeKnownPair();
-    const int count = 9000, n = static_cast<int>(test::KnownGames().size());
-    test::KnownPair pair;
-    const ListHeader header = MakeListHeader(count);
-    pair.list.assign(header.begin(), header.end());
-    for (int i = 0; i < count; ++i) {
-        pair.list += known.list.substr(40 + 40 * (i % n), 40);
-        pair.moves += known.moves.substr(512 * (i % n), 512);
-    }
+    const test::KnownPair pair = test::RepeatedKnownPair(9000);
     test::TempDir dir;
     test::WriteFile(dir / "games.mix", pair.list);
     test::WriteFile(dir / "games.mKF", pair.moves);

@@ -5,9 +5,7 @@
 
 #include <cstring>
 
-#include "convert/lenient_reader.h"
-#include "convert/record_format.h"
-#include "convert/run_report.h"
+#include "tests/lenient_fixture.h"
 #include "tests/move_fixture.h"
 
 namespace kumiban {
@@ -18,41 +16,10 @@ using test::StoredMoves;
 using test::Utf16;
 using Moves = std::vector<std::string>;
 
-struct Game {
-    std::string first, second;  // Shift-JIS, up to the NUL
-    int32_t year, month, day, result;
-    Moves moves;
-    bool written;
-    GameReport report;
-    MoveBlock block;
-};
+using Game = test::ReadGame;
+using Reading = test::LenientReading;
 
-struct Reading {
-    std::vector<Game> games;
-    Board board;  // as the last game left it
-    RecordFormat format;
-};
-
-Reading Read(std::string_view bytes, GameState state = {}) {
-    struct Collect final : GameSink {
-        GameState& state;
-        RunReport run;
-        ReportNotes notes{run, ReportFiles::Every};
-        std::vector<Game> games;
-        explicit Collect(GameState& s) : state(s) { notes.StartFile(""); }
-        void Take(const GameEnd& end) override {
-            notes.EndGame(end, end.write);
-            const GameHeader& h = state.header;
-            games.push_back({h.firstName, h.secondName, h.year, h.month, h.day, static_cast<int32_t>(h.result),
-                             StoredMoves(state.moveBlock, end.moves), end.write, notes.File().games.back(),
-                             state.moveBlock});
-        }
-    } collect(state);
-    LenientReader reader(state, {.games = &collect, .notes = &collect.notes});
-    reader.Feed(bytes);
-    reader.Finish();
-    return {collect.games, reader.Game().board, reader.Format()};
-}
+Reading Read(std::string_view bytes, GameState state = {}) { return test::ReadLeniently(bytes, state); }
 
 std::vector<Game> ReadKif(std::string_view utf8) { return Read(Sjis(utf8)).games; }
 

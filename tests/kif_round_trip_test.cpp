@@ -7,12 +7,8 @@
 #include <random>
 
 #include "convert/batch_run.h"
-#include "export/game.h"
 #include "export/kif_writer.h"
-#include "export/names.h"
-#include "export/replay.h"
-#include "tests/legal_games.h"
-#include "tests/support.h"
+#include "tests/pair_fixture.h"
 #ifndef _WIN32
 #include "tests/child_process.h"
 #endif
@@ -20,9 +16,7 @@
 namespace kumiban {
 namespace {
 
-struct Pair {
-    std::string list, moves;
-};
+using test::Pair;
 
 // Entries alike up to each name's NUL (the bytes behind it are what earlier names left), blocks alike.
 void ExpectSamePair(const Pair& back, const Pair& pair) {
@@ -45,14 +39,8 @@ Pair ThroughKif(const Pair& pair, Encoding encoding, const test::TempDir& dir) {
     const std::int32_t count = test::ListCountOf(pair.list);
     for (std::int32_t n = 0; n < count; ++n) {
         ReplayedGame replay;
-        ReplayGame(test::BlockOf(pair.moves, n), replay);
+        const ExportGame game = test::ExportOf(pair, n, encoding, replay);
         EXPECT_EQ(replay.played, replay.stored) << "game " << n + 1 << ": " << Sentence(replay.stop);
-        ExportGame game;
-        game.number = n + 1;
-        game.entry = test::EntryOf(pair.list, n);
-        game.first = NameIn(game.entry.firstName, encoding).text;
-        game.second = NameIn(game.entry.secondName, encoding).text;
-        game.replay = &replay;
         std::string text;
         WriteKif(game, encoding, text);
         char name[32];
@@ -66,15 +54,9 @@ Pair ThroughKif(const Pair& pair, Encoding encoding, const test::TempDir& dir) {
     return {test::ReadFile(dir / "back.mix"), test::ReadFile(dir / "back.mKF")};
 }
 
-Pair SamplePair(const test::TempDir& dir) {
-    GameState state;
-    EXPECT_TRUE(RunBatchConversion(test::SamplesDir() + "/ki2/real*.ki2", dir / "samples.mix", state).converted());
-    return {test::ReadFile(dir / "samples.mix"), test::ReadFile(dir / "samples.mKF")};
-}
-
 TEST(KifRoundTrip, Samples) {
     test::TempDir dir;
-    const Pair pair = SamplePair(dir);
+    const Pair pair = test::ConvertedSamples(dir);
     for (Encoding encoding : {Encoding::Sjis, Encoding::Utf8}) {
         test::TempDir out;
         ExpectSamePair(ThroughKif(pair, encoding, out), pair);
@@ -85,7 +67,7 @@ TEST(KifRoundTrip, Samples) {
 // The same through the commands a user runs: export --to kif, convert --lenient.
 TEST(KifRoundTrip, SamplesThroughTheCommands) {
     test::TempDir dir;
-    const Pair pair = SamplePair(dir);
+    const Pair pair = test::ConvertedSamples(dir);
     for (const char* encoding : {"sjis", "utf8"}) {
         SCOPED_TRACE(encoding);
         test::TempDir out;
@@ -98,43 +80,17 @@ TEST(KifRoundTrip, SamplesThroughTheCommands) {
 }
 #endif
 
-// A pair as a run writes one: the name holders and the block carry over from game to game, and a game
-// without moves has its end marker at slot 0.
+// A pair as a run writes one: a game without moves has its end marker at slot 0.
 Pair RandomPair(int games, std::mt19937& random) {
-    static const char* kNames[] = {"", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段", "ＡＢ ｃｄ"};
-    GameHeader header;
-    MoveBlock block{};
-    Pair pair;
-    const ListHeader count = MakeListHeader(games);
-    pair.list.assign(count.begin(), count.end());
-    const auto pickName = [&](char* holder) {
-        const std::string name = test::Sjis(kNames[random() % std::size(kNames)]).substr(0, 12);
-        std::memcpy(holder, name.data(), name.size());
-        holder[name.size()] = '\0';
-    };
-    const auto square = [](int index) { return static_cast<std::uint8_t>((RankOf(index) - 1) * 9 + FileOf(index)); };
+    static const char* const kNames[] = {"", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段", "ＡＢ ｃｄ"};
+    test::PairMaker maker(kNames, 28, test::PairMaker::NoMoves::EndAtFirst);
     for (int g = 0; g < games; ++g) {
         // Mostly long games (drops and promoted pieces come late), some short, some cut at 256 moves.
         const int length = g % 10 == 0 ? static_cast<int>(random() % 4) : g % 10 == 1 ? 300 : 40 + static_cast<int>(random() % 160);
         const test::GeneratedGame game = test::RandomGame(random, length);
-        pickName(header.firstName);
-        pickName(header.secondName);
-        header.year = 1900 + static_cast<int>(random() % 130);
-        header.month = 1 + static_cast<int>(random() % 12);
-        header.day = 1 + static_cast<int>(random() % 28);
-        header.result = static_cast<GameResult>(random() % 3);
-        const std::size_t stored = std::min<std::size_t>(game.moves.size(), kMaxMoves);
-        for (std::size_t i = 0; i < stored; ++i) {
-            const test::LegalMove& m = game.moves[i];
-            block[2 * i] = static_cast<std::uint8_t>(square(m.to) + (m.promote ? 128 : 0));
-            block[2 * i + 1] = m.from ? square(m.from) : static_cast<std::uint8_t>(128 + KindOf(m.piece));
-        }
-        if (stored < kMaxMoves) block[2 * stored] = 0;
-        const GameEntryBytes entry = MakeGameEntry(header);
-        pair.list.append(entry.begin(), entry.end());
-        pair.moves.append(block.begin(), block.end());
+        maker.Add(test::CodesOf(game), random);
     }
-    return pair;
+    return maker.Made();
 }
 
 TEST(KifRoundTrip, GeneratedGames) {

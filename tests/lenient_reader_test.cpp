@@ -6,8 +6,7 @@
 
 #include "convert/encoding.h"
 #include "convert/lenient_moves.h"
-#include "convert/lenient_reader.h"
-#include "convert/run_report.h"
+#include "tests/lenient_fixture.h"
 #include "tests/move_fixture.h"
 
 namespace kumiban {
@@ -18,42 +17,17 @@ using test::Utf16;
 using test::StoredMoves;
 using Moves = std::vector<std::string>;
 
-struct Game {
-    std::string first, second;  // Shift-JIS, up to the NUL
-    int32_t year, result;  // the result as the entry stores it
-    Moves moves;
-    bool written;
-    GameReport report;
-};
-
-struct Collect final : GameSink {
-    GameState& state;
-    RunReport run;
-    ReportNotes notes{run, ReportFiles::Every};
-    std::vector<Game> games;
-    explicit Collect(GameState& s) : state(s) { notes.StartFile(""); }
-    void Take(const GameEnd& end) override {
-        notes.EndGame(end, end.write);
-        games.push_back({state.header.firstName, state.header.secondName, state.header.year,
-                         static_cast<int32_t>(state.header.result), StoredMoves(state.moveBlock, end.moves), end.write,
-                         notes.File().games.back()});
-    }
-};
+using Game = test::ReadGame;
 
 // Reads the bytes whole, or in pieces of `chunk` bytes.
 std::vector<Game> ReadLenient(std::string_view bytes, std::size_t chunk = 0, int* unmapped = nullptr) {
-    GameState state;
-    Collect collect(state);
-    LenientReader reader(state, {.games = &collect, .notes = &collect.notes});
-    if (chunk == 0) chunk = bytes.size() + 1;
-    for (std::size_t at = 0; at < bytes.size(); at += chunk) reader.Feed(bytes.substr(at, chunk));
-    reader.Finish();
-    if (unmapped) *unmapped = reader.Unmapped();
-    return collect.games;
+    test::LenientReading reading = test::ReadLeniently(bytes, {}, chunk);
+    if (unmapped) *unmapped = reading.unmapped;
+    return reading.games;
 }
 
-constexpr const char* kHeader = "開始日時：2007/12/24\n先手：甲\n後手：乙\n";
-const Moves kOpening = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b"};
+using test::kKi2Header;
+const Moves& kOpening = test::kEightPlayed;
 
 // Every form gives the same eight moves.
 TEST(LenientReader, FormsOfTheMoves) {
@@ -76,7 +50,7 @@ TEST(LenientReader, FormsOfTheMoves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<Game> games = ReadLenient(Sjis(std::string(kHeader) + c.body + "まで8手で先手の勝ち\n"));
+        const std::vector<Game> games = ReadLenient(Sjis(std::string(kKi2Header) + c.body + "まで8手で先手の勝ち\n"));
         ASSERT_EQ(games.size(), 1u);
         EXPECT_EQ(games[0].moves, kOpening);
         EXPECT_EQ(games[0].result, 1);
@@ -116,13 +90,13 @@ TEST(LenientReader, SpellingsOfThePieces) {
 // A written source decides between two pieces the notation leaves open; one that holds no piece of the
 // mover is noted, and the notation is searched.
 TEST(LenientReader, WrittenSources) {
-    const std::vector<Game> golds = ReadLenient(Sjis(std::string(kHeader) + "▲５八金(49) △５二金(61)\n"));
+    const std::vector<Game> golds = ReadLenient(Sjis(std::string(kKi2Header) + "▲５八金(49) △５二金(61)\n"));
     EXPECT_EQ(golds[0].moves, (Moves{"4i5h", "6a5b"}));
-    const std::vector<Game> other = ReadLenient(Sjis(std::string(kHeader) + "▲５八金(69) △５二金(41)\n"));
+    const std::vector<Game> other = ReadLenient(Sjis(std::string(kKi2Header) + "▲５八金(69) △５二金(41)\n"));
     EXPECT_EQ(other[0].moves, (Moves{"6i5h", "4a5b"}));
     for (const char* source : {"(78)", "(71)"}) {  // an empty square, the other side's lance
         const std::vector<Game> games =
-            ReadLenient(Sjis(std::string(kHeader) + "▲７六歩" + source + " △３四歩(33)\n"));
+            ReadLenient(Sjis(std::string(kKi2Header) + "▲７六歩" + source + " △３四歩(33)\n"));
         ASSERT_EQ(games.size(), 1u);
         EXPECT_EQ(games[0].moves, (Moves{"7g7f", "3c3d"}));
         ASSERT_EQ(games[0].report.moveNotes.size(), 1u);
@@ -132,7 +106,7 @@ TEST(LenientReader, WrittenSources) {
     }
     // 同 with a source, and a promotion written behind it.
     const std::vector<Game> promoted =
-        ReadLenient(Sjis(std::string(kHeader) + "▲７六歩(77) △３四歩(33) ▲２二角成(88) △同　銀(31)\n"));
+        ReadLenient(Sjis(std::string(kKi2Header) + "▲７六歩(77) △３四歩(33) ▲２二角成(88) △同　銀(31)\n"));
     EXPECT_EQ(promoted[0].moves, (Moves{"7g7f", "3c3d", "8h2b+", "3a2b"}));
 }
 
@@ -154,14 +128,14 @@ TEST(LenientReader, ResultsWrittenAsMoves) {
         {"▲７六歩 △３四歩\n▲投了\n△２六歩", 2, 2},  // nothing is taken behind the result
     };
     for (const Case& c : cases) {
-        const std::vector<Game> games = ReadLenient(Sjis(std::string(kHeader) + c.moves + "\n"));
+        const std::vector<Game> games = ReadLenient(Sjis(std::string(kKi2Header) + c.moves + "\n"));
         ASSERT_EQ(games.size(), 1u);
         EXPECT_EQ(games[0].result, c.result) << c.moves;
         EXPECT_EQ(games[0].moves.size(), c.stored) << c.moves;
     }
     // The result written as a move decides; a まで line behind it changes nothing, also where it disagrees.
-    EXPECT_EQ(ReadLenient(Sjis(std::string(kHeader) + "▲７六歩 △投了\nまで1手で後手の勝ち\n"))[0].result, 1);
-    EXPECT_EQ(ReadLenient(Sjis(std::string(kHeader) + "▲７六歩 △中断\nまで1手で先手の勝ち\n"))[0].result, 0);
+    EXPECT_EQ(ReadLenient(Sjis(std::string(kKi2Header) + "▲７六歩 △投了\nまで1手で後手の勝ち\n"))[0].result, 1);
+    EXPECT_EQ(ReadLenient(Sjis(std::string(kKi2Header) + "▲７六歩 △中断\nまで1手で先手の勝ち\n"))[0].result, 0);
 }
 
 TEST(LenientReader, WhereTheMovesEnd) {
@@ -176,7 +150,7 @@ TEST(LenientReader, WhereTheMovesEnd) {
         {"a mark with no move", "▲７六歩 △３四歩 ▲\n", {"7g7f", "3c3d"}},
     };
     for (const Case& c : cases) {
-        const std::vector<Game> games = ReadLenient(Sjis(std::string(kHeader) + c.body));
+        const std::vector<Game> games = ReadLenient(Sjis(std::string(kKi2Header) + c.body));
         ASSERT_EQ(games.size(), 1u) << c.what;
         EXPECT_EQ(games[0].moves, c.moves) << c.what;
     }
@@ -191,7 +165,7 @@ TEST(LenientReader, LongLinesArriveInPieces) {
     } cases[] = {{65536, {"7g7f", "3c3d"}}, {65535, {}}, {2 * 65536, {"7g7f", "3c3d"}}};
     for (const Case& c : cases)
         for (std::size_t chunk : {0u, 1000u, 65536u}) {
-            const std::string text = Sjis(kHeader) + std::string(c.before, 'x') + Sjis("▲７六歩 △３四歩\n");
+            const std::string text = Sjis(kKi2Header) + std::string(c.before, 'x') + Sjis("▲７六歩 △３四歩\n");
             const std::vector<Game> games = ReadLenient(text, chunk);
             ASSERT_EQ(games.size(), 1u);
             EXPECT_EQ(games[0].moves, c.moves) << c.before << " in chunks of " << chunk;
@@ -200,7 +174,7 @@ TEST(LenientReader, LongLinesArriveInPieces) {
 
 // Each game's header starts the next game; each is handed over with its own header and moves.
 TEST(LenientReader, SeveralGamesAFile) {
-    const std::string text = std::string(kHeader) + "▲７六歩 △３四歩\nまで2手で後手の勝ち\n\n" +
+    const std::string text = std::string(kKi2Header) + "▲７六歩 △３四歩\nまで2手で後手の勝ち\n\n" +
                              "開始日時：2010/01/02\n先手：丙\n後手：丁\n▲２六歩\n" +
                              "先手：戊\n後手：己\n▲５六歩 △５四歩 ▲投了\n";
     for (std::size_t chunk : {0u, 1u, 7u}) {
@@ -220,7 +194,7 @@ TEST(LenientReader, SeveralGamesAFile) {
 }
 
 TEST(LenientReader, HandicapGamesAreNotWritten) {
-    const std::string text = "手合割：香落ち\n" + std::string(kHeader) + "△３四歩 ▲７六歩\n" +
+    const std::string text = "手合割：香落ち\n" + std::string(kKi2Header) + "△３四歩 ▲７六歩\n" +
                              "開始日時：2010/01/02\n手合割：平手\n先手：丙\n後手：丁\n▲２六歩\n";
     const std::vector<Game> games = ReadLenient(Sjis(text));
     ASSERT_EQ(games.size(), 2u);
@@ -235,7 +209,7 @@ TEST(LenientReader, HandicapGamesAreNotWritten) {
 // UTF-8 with and without a byte-order mark and UTF-16 with one read as the Shift-JIS text does, in
 // pieces of any size; ☗ ☖ are the marks, a character Shift-JIS lacks is 〓 and counted.
 TEST(LenientReader, Encodings) {
-    const std::string text = std::string(kHeader) + "☗７六歩 ☖３四歩 ☗２六歩 ☖８四歩 ☗２五歩 ☖８五歩 ☗７八金 ☖３二金\n";
+    const std::string text = std::string(kKi2Header) + "☗７六歩 ☖３四歩 ☗２六歩 ☖８四歩 ☗２五歩 ☖８五歩 ☗７八金 ☖３二金\n";
     const std::string forms[] = {text, "\xEF\xBB\xBF" + text, "\xFF\xFE" + Utf16(text, false),
                                  "\xFE\xFF" + Utf16(text, true)};
     for (const std::string& bytes : forms) {

@@ -235,11 +235,11 @@ TEST(LenientSamples, WhatOnlyTheLenientReadingReads) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, LenientSamples, testing::ValuesIn(Forms()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Forms, LenientSamples, testing::ValuesIn(Forms()), [](const auto& instance) {
     std::string name;
-    for (char c : std::string(info.param.name))  // ASCII letters and digits only, whatever the locale
+    for (char c : std::string(instance.param.name))  // ASCII letters and digits only, whatever the locale
         if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) name += c;
-    return name + std::to_string(info.index);
+    return name + std::to_string(instance.index);
 });
 
 // The 28 games twice in one file (more than the 64 KiB the encoding is judged on), in Shift-JIS and in

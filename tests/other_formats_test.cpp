@@ -22,17 +22,13 @@ constexpr const char* kKif =
     "   1 ７六歩(77)\n   2 ３四歩(33)\n   3 投了\nまで2手で後手の勝ち\n";
 constexpr const char* kKi2 = "開始日時：2024/01/03\n先手：丙\n後手：丁\n▲２六歩    △８四歩\nまで2手で中断\n";
 
-struct Folder {
-    test::TempDir dir;
-    void Write(const std::string& name, std::string_view bytes) const { test::WriteFile(dir / name, bytes); }
-    RunOutcome Run(RunReport& report, bool lenient, std::string_view pattern = "*") {
+// Runs on a game state dated 1999-09-09, every file kept in the report.
+struct Folder : test::RunFolder {
+    RunOutcome Run(RunReport& report, bool lenient, std::string_view pattern = "*") const {
         GameState state;
         state.header.year = 1999, state.header.month = 9, state.header.day = 9;
-        return RunBatchConversionWith(dir / pattern, dir / "out.mix", state,
-                                      {.lenient = lenient, .reportFiles = ReportFiles::Every}, &report);
+        return RunFolder::Run(&report, {.lenient = lenient, .reportFiles = ReportFiles::Every}, pattern, state);
     }
-    std::string List() const { return test::ReadFile(dir / "out.mix"); }
-    std::string Moves() const { return test::ReadFile(dir / "out.mKF"); }
     // The report's JSON, each file named without its folder.
     static std::string Json(RunReport report) {
         report.folder.clear();
@@ -98,7 +94,7 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
               "{\"file\":\"e.ki2\",\"skipped\":\"utf-16\",\"reason\":\"looks like UTF-16, not Shift-JIS (the lenient "
               "reading takes it with a byte-order mark)\"}\n");
     EXPECT_EQ(ReportSummary(report, Language::English),
-              "3 of 5 files gave no game; 1 of 2 games holds moves in doubt; 4 files look like KIF, CSA or KI2 in "
+              "3 of 5 files gave no game; 1 game has no moves; 4 files look like KIF, CSA or KI2 in "
               "UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.");
     const std::string details = ReportDetails(report, false, Language::English);
     for (const char* line : {"b.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n",

@@ -18,6 +18,7 @@
 #include "convert/game_state.h"
 #include "tests/child_process.h"
 #include "tests/support.h"
+#include "kumiban_version.h"
 
 namespace kumiban {
 namespace {
@@ -249,7 +250,7 @@ TEST(CliHelp, EachCommandShowsItsOwnUsageAndOptions) {
 
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "kumiban-cli 1.0\n");
+    EXPECT_EQ(version.out, "kumiban-cli " KUMIBAN_VERSION "\n");
     EXPECT_EQ(version.err, "");
 }
 
@@ -358,8 +359,7 @@ TEST(CliLanguage, JapaneseSummaryReasonsAndHintsBesideTheSameMessagesAndReport) 
 TEST(CliLanguage, TheSummaryCountsGamesCutAt256MovesApart) {
     test::TempDir dir;
     test::WriteFile(dir / "a.ki2", test::ReadFile(test::SamplesDir() + "/ki2/real28.ki2"));  // 258 moves
-    test::WriteFile(dir / "b.ki2", test::Sjis(Ki2("甲", "乙", "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    "
-                                                              "△８五歩    ▲７八金")));  // a seventh move on a line
+    test::WriteFile(dir / "b.ki2", test::Sjis(Ki2("甲", "乙", std::string(test::kSixMoves) + "    ▲７八金")));  // a seventh move on a line
     const struct {
         const char* lang;
         std::string err;
@@ -381,7 +381,7 @@ TEST(CliLanguage, TheSummaryCountsGamesCutAt256MovesApart) {
 // Lines in a file or on standard output, and --lenient for the files of other programs.
 TEST(CliConvert, ReportQuietAndLenient) {
     test::TempDir dir;
-    const std::string game = Ki2("甲", "乙", "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩    ▲７八金");
+    const std::string game = Ki2("甲", "乙", std::string(test::kSixMoves) + "    ▲７八金");
     test::WriteFile(dir / "a\"b.ki2", test::Sjis(game));
     test::WriteFile(dir / "c.ki2", "\xEF\xBB\xBF" + game);
     test::WriteFile(dir / "d.ki2", test::Sjis(Ki2("丙", "丁", "▲７六歩")));

@@ -167,8 +167,8 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     Batches batches(2, 56);
     fs::create_directory(batches.dir.path() / "out");
     const std::string output = batches.Output(), report = batches.Report();
-    const auto startRun = [&](const std::string& pattern, const std::string& output) {
-        return exchange ? StartRun(pattern, output, -1, report) : StartRunWithoutExchange(pattern, output, report);
+    const auto startRun = [&](const std::string& pattern, const std::string& list) {
+        return exchange ? StartRun(pattern, list, -1, report) : StartRunWithoutExchange(pattern, list, report);
     };
 
     // How long a run takes, to spread the kills over it.
@@ -221,7 +221,7 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashConsistency, KilledRuns, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "WithExchange" : "WithoutExchange"; });
+                         [](const auto& instance) { return instance.param ? "WithExchange" : "WithoutExchange"; });
 
 // Pairs of runs on one output, the second started up to a run's time after the first, so that it meets
 // the first in every phase. A run that says it converted has its games in the pair afterwards, or the
@@ -474,7 +474,7 @@ TEST_P(InterruptedExports, LeaveWholeFilesUnderTheirNamesAndSayHowManyWereWritte
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, InterruptedExports, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "NamedTemporaryFiles" : "FilesWithoutAName"; });
+                         [](const auto& instance) { return instance.param ? "NamedTemporaryFiles" : "FilesWithoutAName"; });
 
 }  // namespace
 }  // namespace kumiban

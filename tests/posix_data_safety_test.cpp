@@ -31,7 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every entry below a folder: a file's bytes, a link's target, or the kind of anything else.
-using Snapshot = std::map<std::string, std::string>;
+using test::Differences;
+using test::Snapshot;
 
 Snapshot Take(const fs::path& root) {
     Snapshot s;
@@ -46,16 +47,6 @@ Snapshot Take(const fs::path& root) {
         if (fs::is_symlink(st) || key.starts_with("deep")) it.disable_recursion_pending();
     }
     return s;
-}
-
-// The entries that differ between two snapshots.
-std::vector<std::string> Differences(const Snapshot& before, const Snapshot& after) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : before)
-        if (!after.contains(key) || after.at(key) != value) keys.push_back(key);
-    for (const auto& [key, value] : after)
-        if (!before.contains(key)) keys.push_back(key + " (new)");
-    return keys;
 }
 
 // A folder of five real games, g/real01.ki2 .. g/real05.ki2, and the pair yesterday's run made of the
@@ -434,21 +425,12 @@ TEST_P(DataSafety, UsersFilesAreAsTheRunSays) {
     EXPECT_NE(run.output.find(c.says(world)), std::string::npos) << run.output;
     for (char ch : run.output) EXPECT_FALSE(ch == '\x1B' || ch == '\x07') << "a control character reached the terminal";
 
-    Snapshot after = Take(world.dir.path());
-    for (const std::string& changed : c.changes) {
-        EXPECT_NE(after[changed], before.at(changed)) << changed << " was to be replaced";
-        after[changed] = before.at(changed);
-    }
-    for (const std::string& added : c.added) {
-        EXPECT_TRUE(after.contains(added) && after[added].starts_with("file ")) << added << " was to be written";
-        after.erase(added);
-    }
-    EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
+    test::ExpectChanges(before, Take(world.dir.path()), c.changes, c.added);
     if (c.check) c.check(world, run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Issues, DataSafety, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return test::CaseName(info.param.what); });
+                         [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // 3: Ctrl-C and SIGTERM while a run writes: its temporary files go, the pair stays, exit 128 + signal.
 TEST(DataSafety, SignalsStopTheRunAndLeaveThePair) {

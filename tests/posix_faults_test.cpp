@@ -43,41 +43,6 @@ std::vector<std::string> FirstNames(const std::string& list) {
     return names;
 }
 
-// Holds an exclusive flock on a file from another process until destroyed.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string& path) {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
-            char c;
-            ::close(release_[1]);
-            n = ::read(release_[0], &c, 1);  // until the parent closes its end
-            ::_exit(0);
-        }
-        ::close(release_[0]);
-        char ok = 'n';
-        [[maybe_unused]] ssize_t n = ::read(ready[0], &ok, 1);
-        locked_ = ok == 'y';
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~LockHolder() {
-        ::close(release_[1]);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_[2] = {-1, -1};
-    bool locked_ = false;
-};
-
 // A child under a file size limit of limit bytes, SIGXFSZ ignored, so that a write past it fails with
 // EFBIG instead of ending the process.
 void LimitFileSize(rlim_t limit) {
@@ -154,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailureCase{"move file full at the end", 4096, 20, RunStatus::CannotWrite, "out.mKF", false},
                     WriteFailureCase{"move file full in the middle of the run", 100000, 300, RunStatus::CannotWrite,
                                      "out.mKF", true}),
-    [](const auto& info) { return test::CaseName(info.param.what); });
+    [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // A file system that fills up before the run ends. The child mounts a small tmpfs in a mount namespace
 // of its own, so nothing outlives it.
@@ -201,7 +166,7 @@ TEST_P(CreateFailure, NamesThePathAndTouchesNothingElse) {
         test::WriteFile(output, "old list");
         test::WriteFile(moveFile, "old moves");
     }
-    std::optional<LockHolder> lock;
+    std::optional<test::LockHolder> lock;
     if (lockList || lockMoves) {
         lock.emplace(lockList ? output : moveFile);
         ASSERT_TRUE(lock->locked());
@@ -234,13 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
         CreateFailureCase{"move file locked", "out.mix", "out.mKF", "old list", "held by another program"},
         CreateFailureCase{"output path names the move file", "out.mKF", "out.mKF", nullptr,
                           "the move file would be the game list itself"}),
-    [](const auto& info) { return test::CaseName(info.param.what); });
+    [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // Inputs that cannot be read when their turn comes are skipped; the rest are converted in order.
 TEST(InputFaults, LockedMissingAndReplacedFilesAreSkipped) {
     test::TempDir dir;
     WriteGames(dir, 5);
-    LockHolder lock(dir / "in/g1001.ki2");
+    test::LockHolder lock(dir / "in/g1001.ki2");
     ASSERT_TRUE(lock.locked());
     fs::remove(dir / "in/g1002.ki2");  // a name the listing still yields, whose file is gone
     fs::create_symlink(dir / "in/g1002.ki2", dir / "in/g1002b.ki2");

@@ -199,7 +199,7 @@ TEST_P(HostileInput, ConvertsOrIsSkippedWithoutHanging) {
     EXPECT_EQ(test::StoredMoves(std::string_view(moves).substr(512)), c.moves);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hostile, HostileInput, testing::ValuesIn(Cases()), [](const auto& info) { return test::CaseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileInput, testing::ValuesIn(Cases()), [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // A folder that cannot be listed matches nothing. Root reads any folder whatever its mode, so the run
 // goes in a child that has given up root for nobody's user id.
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                      m = Random(512 * 9, 4);
                  },
                  0}),
-    [](const auto& info) { return test::CaseName(info.param.what); });
+    [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // The lenient reading holds at most a line of 64 KiB and, without a report, nothing of a game past its
 // end: a file of 1 GiB of moves without a line feed, a sparse file of 3 GiB and a file of 5,000,000 先手： lines

@@ -73,44 +73,6 @@ std::vector<std::string> LeftBehind(const fs::path& folder) {
     return names;
 }
 
-// Holds an exclusive flock on a file, as a run that writes it does, from another process until destroyed.
-class Holder {
-public:
-    explicit Holder(const std::string& path) {
-        int ready[2];
-        // Not inherited by the programs the test starts: the lock goes when the test lets go of it.
-        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release_, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
-            char c;
-            ::close(release_[1]);
-            n = ::read(release_[0], &c, 1);
-            ::_exit(0);
-        }
-        ::close(release_[0]);
-        char ok = 'n';
-        locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~Holder() { Release(); }
-    void Release() {
-        if (pid_ <= 0) return;
-        ::close(release_[1]);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_[2] = {-1, -1};
-    bool locked_ = false;
-};
-
 struct World {
     test::TempDir dir;
     std::string a = dir / "a.mix", b = dir / "b.mix", out = dir / "out.mix";
@@ -175,7 +137,7 @@ TEST(PairWrites, AnOutputThatIsAnInputUnderAnotherNameIsRefused) {
 TEST(PairWrites, AnOutputHeldByAnotherRunIsLeftAsItIs) {
     World w;
     for (const std::string& held : {w.out, MoveFilePath(w.out)}) {
-        Holder holder(held);
+        test::LockHolder holder(held);
         ASSERT_TRUE(holder.locked());
         test::ProgramEnd end = test::RunCli({"merge", w.out, w.a});
         EXPECT_EQ(end.status, 1);
@@ -189,7 +151,7 @@ TEST(PairWrites, AnOutputHeldByAnotherRunIsLeftAsItIs) {
 
 TEST(PairWrites, MergeWaitsForARunThatWritesAnInput) {
     World w;
-    Holder holder(w.b);
+    test::LockHolder holder(w.b);
     ASSERT_TRUE(holder.locked());
     test::ProgramEnd end;
     std::thread merge([&] { end = test::RunCli({"merge", w.out, w.a, w.b}); });

@@ -22,8 +22,8 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
 }
 
 const char* const kHeader[] = {"開始日時：2007/12/24 10:00:00", "先手：羽生善治", "後手：森内俊之"};
-constexpr const char* kSixMoves = "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩";
-const Moves kSixPlayed = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e"};
+using test::kSixMoves;
+using test::kSixPlayed;
 
 // A game: the header lines, then the given lines.
 std::string Game(std::initializer_list<std::string_view> body, std::string_view eol = "\n") {

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 using test::Sjis;
 using test::Utf16;
 
-constexpr const char* kHeader = "開始日時：2007/12/24\n先手：甲\n後手：乙\n";
-constexpr const char* kSix = "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩\n";
+using test::kKi2Header;
+const std::string kSix = std::string(test::kSixMoves) + "\n";
 
 struct Read {
     ReaderState end;
@@ -77,22 +77,22 @@ TEST(ReportLostMoves, EachRuleWithHowMany) {
         std::vector<Lost> lost;
         int moves;
     } cases[] = {
-        {"clean", std::string(kHeader) + kSix + "▲７八金    △３二金\nまで8手で先手の勝ち\n", {}, 8},
-        {"eight on a line", std::string(kHeader) + "▲７六歩 △３四歩 ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲７八金 △３二金\n", {{LostRule::PastSixth, 6, 1, 2}}, 6},
+        {"clean", std::string(kKi2Header) + kSix + "▲７八金    △３二金\nまで8手で先手の勝ち\n", {}, 8},
+        {"eight on a line", std::string(kKi2Header) + "▲７六歩 △３四歩 ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲７八金 △３二金\n", {{LostRule::PastSixth, 6, 1, 2}}, 6},
         {"past the sixth on two lines",
-         std::string(kHeader) + "▲７六歩 △３四歩 ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲７八金\n"
+         std::string(kKi2Header) + "▲７六歩 △３四歩 ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲７八金\n"
                                 "▲３二金 △６九玉 ▲４一玉 △５八金 ▲５二金 △６八銀 ▲６二銀 △４八銀\n",
          {{LostRule::PastSixth, 6, 2, 3}}, 12},
-        {"one move a line", std::string(kHeader) + "▲７六歩\n△３四歩\n▲２六歩\n△８四歩\n", {{LostRule::AfterShortLine, 1, 3, 3}}, 1},
-        {"6, 4, 6", std::string(kHeader) + kSix + "▲７八金    △３二金    ▲２四歩    △同　歩\n" + kSix,
+        {"one move a line", std::string(kKi2Header) + "▲７六歩\n△３四歩\n▲２六歩\n△８四歩\n", {{LostRule::AfterShortLine, 1, 3, 3}}, 1},
+        {"6, 4, 6", std::string(kKi2Header) + kSix + "▲７八金    △３二金    ▲２四歩    △同　歩\n" + kSix,
          {{LostRule::AfterShortLine, 10, 1, 6}}, 10},
-        {"a line beginning with △", std::string(kHeader) + kSix + "△７八金    ▲３二金\n▲７八金\n", {{LostRule::GoteLine, 6, 1, 2}}, 7},
+        {"a line beginning with △", std::string(kKi2Header) + kSix + "△７八金    ▲３二金\n▲７八金\n", {{LostRule::GoteLine, 6, 1, 2}}, 7},
         // The third move looks for ▲ and passes the △ over; the fourth finds no △.
-        {"out of turn", std::string(kHeader) + "▲７六歩    △３四歩    △２六歩    ▲８四歩\n", {{LostRule::OutOfTurn, 3, 1, 1}}, 3},
+        {"out of turn", std::string(kKi2Header) + "▲７六歩    △３四歩    △２六歩    ▲８四歩\n", {{LostRule::OutOfTurn, 3, 1, 1}}, 3},
         {"out of turn on a full line",
-         std::string(kHeader) + "▲７六歩 ▲２六歩 △３四歩 ▲２五歩 △８四歩 ▲２四歩 △８五歩 ▲７八金\n",
+         std::string(kKi2Header) + "▲７六歩 ▲２六歩 △３四歩 ▲２五歩 △８四歩 ▲２四歩 △８五歩 ▲７八金\n",
          {{LostRule::OutOfTurn, 6, 1, 1}, {LostRule::PastSixth, 6, 1, 1}}, 6},
-        {"two games, the first short", std::string(kHeader) + "▲７六歩    △３四歩\nまで2手で中断\n" + kHeader + kSix,
+        {"two games, the first short", std::string(kKi2Header) + "▲７六歩    △３四歩\nまで2手で中断\n" + kKi2Header + kSix,
          {{LostRule::AfterShortLine, 2, 1, 6}}, 2},
     };
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST(ReportLostMoves, EachRuleWithHowMany) {
 std::string DropGame(int moves) {
     const char* files[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
     const char* ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    std::string text = kHeader;
+    std::string text = kKi2Header;
     for (int i = 0; i < moves; ++i) {
         const int square = i % 81;
         text += std::string(i % 6 ? "    " : "") + (i % 2 ? "△" : "▲") + files[square % 9] + ranks[square / 9] + "歩打";
@@ -143,21 +143,21 @@ TEST(ReportGameNotes, WholeGames) {
         std::string text;
         GameNotes notes;
     } cases[] = {
-        {"even game", "手合割：平手　　\n" + std::string(kHeader) + kSix, {}},
-        {"handicap", "手合割：香落ち\n" + std::string(kHeader) + kSix, GameNote::Handicap},
+        {"even game", "手合割：平手　　\n" + std::string(kKi2Header) + kSix, {}},
+        {"handicap", "手合割：香落ち\n" + std::string(kKi2Header) + kSix, GameNote::Handicap},
         {"handicap between the names", "先手：甲\n手合割：二枚落ち\n後手：乙\n" + std::string(kSix), GameNote::Handicap},
-        {"a handicap line after the moves began is not the game's", std::string(kHeader) + kSix + "手合割：角落ち\n", {}},
+        {"a handicap line after the moves began is not the game's", std::string(kKi2Header) + kSix + "手合割：角落ち\n", {}},
         {"no 後手 line", "先手：甲\n▲７六歩\n", GameNote::SecondLineMissing},
-        {"no move", std::string(kHeader) + "まで0手で中断\n", GameNote::NoMoves},
-        {"empty handicap value", "手合割：\n" + std::string(kHeader) + kSix, {}},
-        {"two games", std::string(kHeader) + kSix + "まで6手で中断\n" + kHeader + kSix, GameNote::MoreGames},
-        {"two games, the first short", std::string(kHeader) + "▲７六歩\n" + kHeader + kSix, GameNote::MoreGames},
+        {"no move", std::string(kKi2Header) + "まで0手で中断\n", GameNote::NoMoves},
+        {"empty handicap value", "手合割：\n" + std::string(kKi2Header) + kSix, {}},
+        {"two games", std::string(kKi2Header) + kSix + "まで6手で中断\n" + kKi2Header + kSix, GameNote::MoreGames},
+        {"two games, the first short", std::string(kKi2Header) + "▲７六歩\n" + kKi2Header + kSix, GameNote::MoreGames},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Read r = ReadWithReport(c.text);
         EXPECT_EQ(r.report.notes, c.notes);
-        EXPECT_EQ(r.report.InDoubt(), !c.notes.Empty());
+        EXPECT_EQ(r.report.InDoubt(), !c.notes.Without(GameNote::NoMoves).Empty());
     }
 }
 
@@ -195,7 +195,7 @@ TEST(ReportMoveNotes, MovesInDoubt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Read r = ReadWithReport(kHeader + c.moves);
+        const Read r = ReadWithReport(kKi2Header + c.moves);
         EXPECT_EQ(NotesOf(r.report), c.notes);
         EXPECT_EQ(test::StoredMoves(r.state.moveBlock, r.report.moves).back(), c.last);
         EXPECT_EQ(r.report.InDoubt(), !c.notes.empty() && !c.notes[0].doubts.Any(kMendedDoubts));
@@ -206,7 +206,7 @@ TEST(ReportMoveNotes, MovesInDoubt) {
     ReportNotes notes(report, ReportFiles::Noted);
     notes.StartFile("a.ki2");
     GameState state;
-    ReadInto(notes, kHeader + cases[0].moves, state, 4);
+    ReadInto(notes, kKi2Header + cases[0].moves, state, 4);
     notes.EndFile();
     EXPECT_EQ(ReportDetails(report, false, Language::English),
               "a.ki2: game 4: move 1 ▲２六金: stored as a drop of a kind the mover held none of\n");
@@ -215,16 +215,8 @@ TEST(ReportMoveNotes, MovesInDoubt) {
 
 // ---- The batch run's report
 
-struct Folder {
-    test::TempDir dir;
-    void Write(const std::string& name, std::string_view bytes) const { test::WriteFile(dir / name, bytes); }
-    RunOutcome Run(RunReport* report, ReportFiles keep = ReportFiles::Every, bool lenient = false) {
-        GameState state;
-        return RunBatchConversionWith(dir / "*.ki2", dir / "out.mix", state, {.lenient = lenient, .reportFiles = keep},
-                                      report);
-    }
-    std::string Outputs() const { return test::ReadFile(dir / "out.mix") + test::ReadFile(dir / "out.mKF"); }
-};
+using Folder = test::RunFolder;
+constexpr RunOptions kEvery{.reportFiles = ReportFiles::Every};
 
 #ifndef _WIN32
 struct Seen {
@@ -247,7 +239,7 @@ std::vector<Seen> SeenOf(const RunReport& report) {
 // Every matched name, in listing order: the game it became or why it gave none.
 TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     Folder f;
-    const std::string game = std::string(kHeader) + kSix;
+    const std::string game = std::string(kKi2Header) + kSix;
     f.Write("a.ki2", Sjis(game));
     fs::create_directory(f.dir / "b.ki2");
     ASSERT_EQ(::mkfifo((f.dir / "c.ki2").c_str(), 0600), 0);
@@ -264,9 +256,9 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     f.Write("l.ki2", game + "\xE7\x94");                 // UTF-8 cut inside its last character
 
     RunReport report, noted, counts;
-    const RunOutcome out = f.Run(&report);
-    f.Run(&noted, ReportFiles::Noted);
-    f.Run(&counts, ReportFiles::None);
+    const RunOutcome out = f.Run(&report, kEvery);
+    f.Run(&noted, {.reportFiles = ReportFiles::Noted});
+    f.Run(&counts, {.reportFiles = ReportFiles::None});
     ::close(held);
     ASSERT_EQ(out.count, 2);
     const std::vector<Seen> expected = {
@@ -299,13 +291,13 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
 TEST(RunReport, NoPermission) {
     Folder f;
     fs::permissions(f.dir.path(), fs::perms::all);
-    f.Write("a.ki2", Sjis(std::string(kHeader) + kSix));
-    f.Write("b.ki2", Sjis(std::string(kHeader) + kSix));
+    f.Write("a.ki2", Sjis(std::string(kKi2Header) + kSix));
+    f.Write("b.ki2", Sjis(std::string(kKi2Header) + kSix));
     fs::permissions(f.dir.path() / "a.ki2", fs::perms::none);
     const test::ChildEnd run = test::RunInChild([&]() -> std::string {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return "cannot leave root";
         RunReport report;
-        f.Run(&report);
+        f.Run(&report, kEvery);
         std::string seen;
         for (const FileReport& file : report.files) seen += file.name + ":" + std::string(SkipCode(file)) + " ";
         return seen;
@@ -320,10 +312,10 @@ TEST(RunReport, NoPermission) {
 // the summary show is the same as from every game.
 TEST(RunReport, NotedFilesKeepTheirNotedGames) {
     Folder f;
-    f.Write("a.ki2", Sjis(std::string(kHeader) + kSix + kHeader + "▲２六金\n" + kHeader + kSix));
+    f.Write("a.ki2", Sjis(std::string(kKi2Header) + kSix + kKi2Header + "▲２六金\n" + kKi2Header + kSix));
     RunReport every, noted;
-    ASSERT_EQ(f.Run(&every, ReportFiles::Every, true).count, 3);
-    ASSERT_EQ(f.Run(&noted, ReportFiles::Noted, true).count, 3);
+    ASSERT_EQ(f.Run(&every, {.lenient = true, .reportFiles = ReportFiles::Every}).count, 3);
+    ASSERT_EQ(f.Run(&noted, {.lenient = true, .reportFiles = ReportFiles::Noted}).count, 3);
     ASSERT_EQ(every.files.size(), 1u);
     ASSERT_EQ(noted.files.size(), 1u);
     EXPECT_EQ(every.files[0].games.size(), 3u);
@@ -340,16 +332,14 @@ TEST(RunReport, ChangesNoByte) {
     for (const auto& e : fs::directory_iterator(test::SamplesDir() + "/ki2"))
         f.Write(e.path().filename().string(), test::ReadFile(e.path().string()));
     f.Write("zz1.ki2", Sjis("先手：甲\n▲７六歩\n"));
-    f.Write("zz2.ki2", Sjis(std::string(kHeader) + "▲７六歩\n△３四歩\n"));
-    f.Write("zz3.ki2", Sjis("手合割：香落ち\n" + std::string(kHeader) + kSix));
+    f.Write("zz2.ki2", Sjis(std::string(kKi2Header) + "▲７六歩\n△３四歩\n"));
+    f.Write("zz3.ki2", Sjis("手合割：香落ち\n" + std::string(kKi2Header) + kSix));
     for (bool lenient : {false, true}) {
         SCOPED_TRACE(lenient ? "lenient" : "strict");
-        GameState state;
-        ASSERT_TRUE(RunBatchConversionWith(f.dir / "*.ki2", f.dir / "out.mix", state, {.lenient = lenient}, nullptr)
-                        .converted());
+        ASSERT_TRUE(f.Run(nullptr, {.lenient = lenient}).converted());
         const std::string plain = f.Outputs();
         RunReport report;
-        ASSERT_TRUE(f.Run(&report, ReportFiles::Every, lenient).converted());
+        ASSERT_TRUE(f.Run(&report, {.lenient = lenient, .reportFiles = ReportFiles::Every}).converted());
         EXPECT_EQ(f.Outputs(), plain);
     }
 }

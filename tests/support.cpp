@@ -193,6 +193,33 @@ std::string CaseName(std::string_view what) {
     return name;
 }
 
+std::vector<std::string> Differences(const Snapshot& before, const Snapshot& after) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : before)
+        if (!after.contains(key) || after.at(key) != value) keys.push_back(key);
+    for (const auto& [key, value] : after)
+        if (!before.contains(key)) keys.push_back(key + " (new)");
+    return keys;
+}
+
+void ExpectChanges(const Snapshot& before, Snapshot after, const std::set<std::string>& changes,
+                   const std::set<std::string>& added) {
+    for (const std::string& changed : changes) {
+        EXPECT_NE(after[changed], before.at(changed)) << changed << " was to be replaced";
+        after[changed] = before.at(changed);
+    }
+    for (const std::string& name : added) {
+        EXPECT_TRUE(after.contains(name) && after[name].starts_with("file ")) << name << " was to be written";
+        after.erase(name);
+    }
+    EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
+}
+
+RunOutcome RunFolder::Run(RunReport* report, const RunOptions& options, std::string_view pattern,
+                          GameState state) const {
+    return RunBatchConversionWith(dir / pattern, dir / "out.mix", state, options, report);
+}
+
 std::int32_t ListCountOf(std::string_view list) {
     if (list.size() < kListHeaderSize) return 0;
     ListHeader header;

@@ -1,11 +1,15 @@
 #pragma once
-// Fixtures shared by the tests: Shift-JIS text from UTF-8, temporary folders, whole-file I/O.
+// Fixtures shared by the tests: Shift-JIS text from UTF-8, temporary folders, whole-file I/O, runs in a
+// folder of their own, the records that many tests read.
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "convert/batch_run.h"
 #include "convert/game_files.h"
 #include "convert/move_code.h"
 
@@ -33,6 +37,36 @@ private:
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+
+// Runs of the batch conversion in a fresh folder: the files written into it by name, the pair out.mix and
+// out.mKF. Each run starts on the game state given (a fresh one by default) and not on what a run before
+// left.
+struct RunFolder {
+    TempDir dir;
+    void Write(const std::string& name, std::string_view bytes) const { WriteFile(dir / name, bytes); }
+    RunOutcome Run(RunReport* report, const RunOptions& options, std::string_view pattern = "*.ki2",
+                   GameState state = {}) const;
+    std::string List() const { return ReadFile(dir / "out.mix"); }
+    std::string Moves() const { return ReadFile(dir / "out.mKF"); }
+    std::string Outputs() const { return List() + Moves(); }
+};
+
+// The header lines of a KI2 record (UTF-8): a date and two players.
+inline constexpr const char* kKi2Header = "開始日時：2007/12/24\n先手：甲\n後手：乙\n";
+// Six opening moves on one line as KI2 writes them (UTF-8), and what they store; then the two that
+// follow them (▲７八金 △３二金).
+inline constexpr const char* kSixMoves = "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩";
+inline const std::vector<std::string> kSixPlayed = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e"};
+inline const std::vector<std::string> kEightPlayed = {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b"};
+
+// The entries of a folder tree by their paths below it, each with what it is ("folder", "file " and its
+// bytes, ...); the entries that differ between two of them ("name (new)" for one only `after` holds).
+using Snapshot = std::map<std::string, std::string>;
+std::vector<std::string> Differences(const Snapshot& before, const Snapshot& after);
+// A folder after a command: each entry of `changes` differs, each of `added` is a new file, and nothing
+// else differs.
+void ExpectChanges(const Snapshot& before, Snapshot after, const std::set<std::string>& changes,
+                   const std::set<std::string>& added);
 
 // The bundled samples folder.
 std::string SamplesDir();

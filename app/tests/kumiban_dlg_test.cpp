@@ -1,7 +1,5 @@
 // The dialog on real widgets: settings in a temporary configuration folder, real conversion runs on KI2
 // files in a temporary folder, message boxes and file dialogs answered as a user would.
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -42,33 +40,12 @@
 #include "app/kumiban_app.h"
 #include "app/kumiban_dlg.h"
 #include "app/report_dlg.h"
+#include "app/tests/support.h"
+#include "kumiban_version.h"
 
 Q_DECLARE_METATYPE(DialogLanguage)
 
 namespace {
-
-QByteArray Sjis(const QString& text) {
-    QByteArray utf8 = text.toUtf8(), out(utf8.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    char *in = utf8.data(), *o = out.data();
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    const bool ok = cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1);
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    if (!ok) qFatal("no Shift-JIS form");
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 int Le16(const QByteArray& bytes, int at) {
     return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
@@ -127,22 +104,6 @@ kumiban::RunOutcome CancelledMidway(std::string_view pattern, std::string_view o
 
 // A game whose third move drops a bishop that the mover does not hold.
 const QString kDropNotHeld = QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n");
-
-// A game of kings stepping to and fro, six moves a line.
-QString KingsGame(int moves) {
-    const QString steps[] = {QStringLiteral("▲５八玉"), QStringLiteral("△５二玉"), QStringLiteral("▲５九玉"),
-                             QStringLiteral("△５一玉")};
-    QString text = QStringLiteral("先手：甲\n後手：乙\n");
-    for (int i = 0; i < moves; ++i) text += steps[i % 4] + (i % 6 == 5 || i + 1 == moves ? "\n" : "    ");
-    return text + QStringLiteral("まで%1手で後手の勝ち\n").arg(moves);
-}
-
-template <class W>
-W* Child(QWidget& parent, const char* id) {
-    W* child = parent.findChild<W*>(QLatin1String(id));
-    if (!child) qFatal("no control %s", id);
-    return child;
-}
 
 struct Box {
     QString title, text, informative;
@@ -270,7 +231,7 @@ private slots:
     void OtherFormsAreReadWhenTheCheckItemSaysSo() {
         QFile sample(QStringLiteral(KUMIBAN_SAMPLES "/ki2-utf8/real01.ki2"));
         QVERIFY(sample.open(QIODevice::ReadOnly));
-        WriteAll(Work("utf8.ki2"), sample.readAll());
+        QVERIFY(WriteAll(Work("utf8.ki2"), sample.readAll()));
         for (const bool lenient : {false, true}) {
             CKumibanDlg dlg;
             QAction* item = nullptr;
@@ -460,7 +421,7 @@ private slots:
         QFETCH(bool, saving);
         chosen = Expand(chosen);
         CopySample("real01.ki2");
-        WriteAll(Work("typed.ki2"), "");
+        QVERIFY(WriteAll(Work("typed.ki2"), ""));
         const QString stored[] = {Work("old.ki2"), Work("old.mix")};
         QSettings().setValue(QStringLiteral("File/KI2"), stored[0]);
         QSettings().setValue(QStringLiteral("File/組盤"), stored[1]);
@@ -524,7 +485,7 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QDate, date);
         QFETCH(QByteArray, firstName);
-        WriteAll(Work("dateless.ki2"), Sjis(kDatelessGame));
+        QVERIFY(WriteAll(Work("dateless.ki2"), Sjis(kDatelessGame)));
         CKumibanDlg dlg(DialogLanguage::English, [&] { return std::time_t(now.toSecsSinceEpoch()); });
         Child<QLineEdit>(dlg, "ki2Path")->setText(Work("dateless.ki2"));
         Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
@@ -538,7 +499,7 @@ private slots:
 
     void TwoRunsCarryTheGameState() {
         CopySample("real01.ki2");
-        WriteAll(Work("dateless.txt"), Sjis(kDatelessGame));
+        QVERIFY(WriteAll(Work("dateless.txt"), Sjis(kDatelessGame)));
         CKumibanDlg dlg;
         auto run = [&](const QString& pattern) {
             Child<QLineEdit>(dlg, "ki2Path")->setText(Work(pattern));
@@ -633,7 +594,7 @@ private slots:
                 QCOMPARE(menuItems.size(), n);
             }
         }
-        QCOMPARE(version, QStringLiteral("Kumiban Version 1.0"));
+        QCOMPARE(version, QStringLiteral("Kumiban Version " KUMIBAN_VERSION));
         QVERIFY(hasIcon);
         QVERIFY(okIsDefault);
         QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dlg);
@@ -734,10 +695,10 @@ private slots:
     // names none of those games: they are in no file.
     void ACancelledRunSaysThatNothingWasWritten() {
         const QByteArray game = Sjis(kDropNotHeld);
-        for (int i = 0; i < 1000; ++i) WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game);
+        for (int i = 0; i < 1000; ++i) QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game));
         const QByteArray oldList = "a game list from before", oldMoves = "its moves";
-        WriteAll(Work("games.mix"), oldList);
-        WriteAll(Work("games.mKF"), oldMoves);
+        QVERIFY(WriteAll(Work("games.mix"), oldList));
+        QVERIFY(WriteAll(Work("games.mKF"), oldMoves));
         int gamesNoted = 0;
         CKumibanDlg dlg;
         dlg.SetConversion([&](std::string_view pattern, std::string_view output, kumiban::GameState& state,
@@ -788,9 +749,9 @@ private slots:
         QFETCH(QString, cut);
         CopySample("real01.ki2");
         QFile::rename(Work("real01.ki2"), Work("a.ki2"));
-        WriteAll(Work("b.ki2"), kDatelessGame.toUtf8());
-        WriteAll(Work("c.ki2"), Sjis(kDropNotHeld));
-        WriteAll(Work("d.ki2"), Sjis(KingsGame(260)));
+        QVERIFY(WriteAll(Work("b.ki2"), kDatelessGame.toUtf8()));
+        QVERIFY(WriteAll(Work("c.ki2"), Sjis(kDropNotHeld)));
+        QVERIFY(WriteAll(Work("d.ki2"), Sjis(KingsGame(260))));
         openDetails_ = true;
         std::optional<FileRequest> asked;
         QString saveTo = Work("saved.jsonl");
@@ -903,7 +864,7 @@ private slots:
     void RunGoesOnBesideTheWindow() {
         constexpr int kFiles = 2000;
         const QByteArray game = ReadAll(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real01.ki2"));
-        for (int i = 0; i < kFiles; ++i) WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game);
+        for (int i = 0; i < kFiles; ++i) QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game));
         CKumibanDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -961,8 +922,8 @@ private slots:
         CopySample("real01.ki2");
         CopySample("real02.ki2");
         const QByteArray oldList = "a game list from before", oldMoves = "its moves";
-        WriteAll(Work("games.mix"), oldList);
-        WriteAll(Work("games.mKF"), oldMoves);
+        QVERIFY(WriteAll(Work("games.mix"), oldList));
+        QVERIFY(WriteAll(Work("games.mKF"), oldMoves));
         int runs = 0;
         CKumibanDlg dlg(language);
         dlg.SetConversion([&](std::string_view pattern, std::string_view output, kumiban::GameState& state,
@@ -1030,8 +991,8 @@ private slots:
         QFETCH(bool, progressShown);
         CopySample("real01.ki2");
         const QByteArray oldList = "a game list from before", oldMoves = "its moves";
-        WriteAll(Work("games.mix"), oldList);
-        WriteAll(Work("games.mKF"), oldMoves);
+        QVERIFY(WriteAll(Work("games.mix"), oldList));
+        QVERIFY(WriteAll(Work("games.mKF"), oldMoves));
         std::atomic<bool> started{false}, returned{false};
         auto dlg = std::make_unique<CKumibanDlg>();
         dlg->SetConversion([&](std::string_view pattern, std::string_view output, kumiban::GameState& state,
@@ -1085,7 +1046,7 @@ private slots:
                                 << "Usage: kumiban [--help | --version | --view GAMELIST]\n" << "";
         QTest::newRow("-h after a Qt option") << QStringList{"-style", "fusion", "-h"} << none << 0 << "Usage: kumiban"
                                               << "";
-        QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban 1.0\n" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban " KUMIBAN_VERSION "\n" << "";
         QTest::newRow("unknown option")
             << QStringList{"--frobnicate"} << offscreen << 2 << ""
             << "kumiban: unrecognized option '--frobnicate'\nTry 'kumiban --help' for more information.\n";

@@ -3,8 +3,6 @@
 //   kumiban_dialog_screenshots FOLDER SUFFIX   writes FOLDER/qt-WINDOW-SUFFIX.png
 // The runs are real conversions of small KI2 files that give the report something to say; a stand-in
 // holds the run back until its progress dialog has been taken.
-#include <iconv.h>
-
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -28,35 +26,11 @@
 #include "app/kumiban_app.h"
 #include "app/kumiban_dlg.h"
 #include "app/report_dlg.h"
+#include "app/tests/support.h"
 #include "app/viewer_list_model.h"
 #include "app/viewer_wnd.h"
 
 namespace {
-
-QByteArray Sjis(const QString& text) {
-    QByteArray utf8 = text.toUtf8(), out(utf8.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    char *in = utf8.data(), *o = out.data();
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1))
-        qFatal("no Shift-JIS form");
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
-}
-
-QString KingsGame(int moves) {
-    const QString steps[] = {QStringLiteral("▲５八玉"), QStringLiteral("△５二玉"), QStringLiteral("▲５九玉"),
-                             QStringLiteral("△５一玉")};
-    QString text = QStringLiteral("先手：甲\n後手：乙\n");
-    for (int i = 0; i < moves; ++i) text += steps[i % 4] + (i % 6 == 5 || i + 1 == moves ? "\n" : "    ");
-    return text + QStringLiteral("まで%1手で後手の勝ち\n").arg(moves);
-}
 
 class Shooter {
 public:
@@ -139,8 +113,9 @@ int main(int argc, char** argv) {
     QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real01.ki2"), dir + "/01.ki2");
     QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real02.ki2"), dir + "/02.ki2");
     QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2-utf8/real03.ki2"), dir + "/03-utf8.ki2");
-    WriteAll(dir + "/04.ki2", Sjis(QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n")));
-    WriteAll(dir + "/05.ki2", Sjis(KingsGame(262)));
+    Expect(WriteAll(dir + "/04.ki2", Sjis(QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n"))),
+           "writing 04.ki2");
+    Expect(WriteAll(dir + "/05.ki2", Sjis(KingsGame(262))), "writing 05.ki2");
 
     std::atomic<bool> release{false};
     CKumibanDlg dlg(LanguageOf(system));
@@ -211,8 +186,9 @@ int main(int argc, char** argv) {
     Expect(QDir().mkpath(all), "making the folder");
     for (const QString& name : QDir(QStringLiteral(KUMIBAN_SAMPLES "/ki2")).entryList({QStringLiteral("*.ki2")}))
         QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/") + name, all + '/' + name);
-    WriteAll(all + "/x-drop.ki2", Sjis(QStringLiteral("開始日時：2024/05/06\n先手：甲\n後手：乙\n"
-                                                      "▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n")));
+    Expect(WriteAll(all + "/x-drop.ki2", Sjis(QStringLiteral("開始日時：2024/05/06\n先手：甲\n後手：乙\n"
+                                                             "▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n"))),
+           "writing x-drop.ki2");
     ki2->setText(all + "/*.ki2");
     output->setText(all + "/games.mix");
     WhenShown<QMessageBox>(&app, [&](QMessageBox* box) {

@@ -1,8 +1,6 @@
 // The game viewer on real widgets and real files: pairs converted by kumiban-cli from the samples and
 // from small KI2 fixtures, the board compared with a replay of the samples' USI moves made here on a
 // board of its own, searches through the window's controls, records compared with kumiban-cli export.
-#include <iconv.h>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +24,7 @@
 #include "app/kumiban_app.h"
 #include "app/kumiban_dlg.h"
 #include "app/start_up.h"
+#include "app/tests/support.h"
 #include "app/viewer_board.h"
 #include "app/viewer_list_model.h"
 #include "app/viewer_wnd.h"
@@ -34,28 +33,6 @@ Q_DECLARE_METATYPE(DialogLanguage)
 
 namespace {
 
-QByteArray Sjis(const QString& text) {
-    QByteArray utf8 = text.toUtf8(), out(utf8.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    char *in = utf8.data(), *o = out.data();
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    const bool ok = cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1);
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    if (!ok) qFatal("no Shift-JIS form");
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Runs kumiban-cli; its exit status.
 int Cli(const QStringList& args, QByteArray* err = nullptr) {
     QProcess cli;
@@ -63,13 +40,6 @@ int Cli(const QStringList& args, QByteArray* err = nullptr) {
     if (!cli.waitForFinished(60000)) return -1;
     if (err) *err = cli.readAllStandardError();
     return cli.exitCode();
-}
-
-template <class W>
-W* Child(QWidget& parent, const char* id) {
-    W* child = parent.findChild<W*>(QLatin1String(id));
-    if (!child) qFatal("no control %s", id);
-    return child;
 }
 
 // A board of its own for the samples' USI moves: SFEN letters by file and rank ("+P", "k"), counts in
