@@ -2,10 +2,10 @@
 // The threads that open, read and parse a run's files ahead of the run, which takes each file's result in
 // listing order and brings it into the carried game state (convert/file_result.h). Each thread takes the
 // next few names of the list, reads each file whole and, with more than one thread, reads it apart into a
-// game state of its own; with one, the run reads the bytes itself as they come. A ring of results, eight
-// a thread and at most kBudget bytes of files, holds them until the run has taken them, so that memory
-// does not grow with the count; a thread waits for its place in the ring, never the run for more than
-// the file it takes next.
+// game state of its own; with one, the run reads the bytes itself as they come. A ring of results, 64 a
+// thread (at most 1,024) and at most kBudget bytes of files, holds them until the run has taken them, so
+// that memory does not grow with the count; a thread takes names only where the ring has places for them
+// and waits for them otherwise, so that the run never waits for more than the file it takes next.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
