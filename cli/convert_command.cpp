@@ -114,6 +114,13 @@ bool IsExistingKi2File(std::string_view path) {
     return ext == ".ki2" && ::stat(std::string(path).c_str(), &st) == 0;
 }
 
+// Whether the pattern names the path in its own folder: such a report is an input, which the run refuses.
+bool PatternNames(std::string_view pattern, std::string_view path) {
+    const std::string prefix = GetDirectoryPrefix(pattern);
+    return GetDirectoryPrefix(path) == prefix &&
+           PatternMatches(pattern.substr(prefix.size()), path.substr(prefix.size()));
+}
+
 }  // namespace
 
 int Convert(const Args& args) {
@@ -126,7 +133,7 @@ int Convert(const Args& args) {
     if (IsExistingKi2File(o.paths[1]))
         return UsageError("convert",
                           "convert: " + Say(Phrase::OutputIsKi2, {DisplayPath(o.paths[1])}) + Say(kQuoteHint));
-    if (o.report && IsExistingKi2File(*o.report))
+    if (o.report && IsExistingKi2File(*o.report) && !PatternNames(o.paths[0], *o.report))
         return UsageError("convert",
                           "convert: " + Say(Phrase::ReportIsKi2, {DisplayPath(*o.report)}) + Say(kQuoteHint));
 

@@ -319,6 +319,12 @@ std::string ReportSummary(const RunReport& r, Language language) {
     return text.empty() ? text : text + Say(language, Phrase::PartsEnd);
 }
 
+// A KI2 file skipped as UTF-8 or UTF-16: its line of no game already says that the lenient reading takes it.
+bool SaidInSkip(const FileReport& file) {
+    return file.looksLike == RecordFormat::Ki2 &&
+           (file.noGame == NoGameReason::LooksUtf8 || file.noGame == NoGameReason::LooksUtf16);
+}
+
 std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient, Language language) {
     std::vector<ReportLine> lines;
     for (const FileReport& file : report.files) {
@@ -326,7 +332,7 @@ std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient,
         const auto add = [&](std::string note) { lines.push_back({name, 0, 0, {}, std::move(note)}); };
         if (file.Skipped()) add(Say(language, Phrase::NoGame, {SkipText(file, language)}));
         if (file.unmapped) add(Say(language, Phrase::Unmapped, {Num(file.unmapped)}));
-        if (!report.lenient && file.OtherFormat()) add(OtherFormatText(file, language));
+        if (!report.lenient && file.OtherFormat() && !SaidInSkip(file)) add(OtherFormatText(file, language));
         for (const GameReport& game : file.games) AddGameLines(lines, name, game, lenient, language);
     }
     return lines;

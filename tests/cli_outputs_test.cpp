@@ -90,6 +90,8 @@ std::vector<Case> Cases() {
         {"a report at the move file's name, not there yet", {},
          [](const Folder& f) { return ConvertWith(f, "new.mKF", "g/*.ki2", "new.mix"); }, 1,
          [](const Folder& f) { return f / "new.mKF" + kCannotCreate; }},
+        {"a matched KI2 file as the report", {}, [](const Folder& f) { return ConvertWith(f, "g/real01.ki2"); }, 1,
+         [](const Folder& f) { return f / "g/real01.ki2" + kCannotCreate; }},
         {"the game list as the report", {}, [](const Folder& f) { return ConvertWith(f, "out.mix"); }, 1,
          [](const Folder& f) { return f / "out.mix" + kCannotCreate; }},
         {"a report hard-linked to a matched KI2 file",

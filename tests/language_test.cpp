@@ -138,9 +138,7 @@ const char* const kStrictEnglish =
     "a.ki2: no game: the folder and the name make too long a path\n"
     "b.ki2: no game: no 先手： line\n"
     "c.ki2: no game: looks like UTF-8, not Shift-JIS (the lenient reading takes it)\n"
-    "c.ki2: looks like KI2 in UTF-8, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n"
     "d.ki2: no game: looks like UTF-16, not Shift-JIS (the lenient reading takes it with a byte-order mark)\n"
-    "d.ki2: looks like KI2 in UTF-16, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n"
     "e.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n"
     "e.kif: game 1: no move: written with an empty move block\n"
     "f.ki2: game 2: no 後手： line: the second player and the result are the game before's, and no move was read\n"
@@ -166,10 +164,8 @@ const char* const kStrictJapanese =
     "a.ki2: 棋譜になりませんでした: フォルダ名とファイル名を合わせたパスが長すぎます\n"
     "b.ki2: 棋譜になりませんでした: 先手： の行がありません\n"
     "c.ki2: 棋譜になりませんでした: Shift-JISではなくUTF-8のようです。--lenient (ほかの書式の棋譜も読む) で読めます\n"
-    "c.ki2: UTF-8のKI2の棋譜のようです。--lenient (ほかの書式の棋譜も読む) で読めます\n"
     "d.ki2: 棋譜になりませんでした: Shift-JISではなくUTF-16のようです。BOMがあれば --lenient (ほかの書式の棋譜も読む) "
     "で読めます\n"
-    "d.ki2: UTF-16のKI2の棋譜のようです。--lenient (ほかの書式の棋譜も読む) で読めます\n"
     "e.kif: KIFの棋譜のようです。--lenient (ほかの書式の棋譜も読む) で読めます\n"
     "e.kif: 第1局: 指し手がありません。指し手のない局として書き込みました\n"
     "f.ki2: 第2局: 後手： の行がありません。後手と勝敗は前の局のままで、指し手は読んでいません\n"
@@ -275,10 +271,10 @@ TEST(Language, ReportDetailsInBothLanguages) {
 // The lines as a table takes them: the place apart from the note, a game not written told from the file.
 TEST(Language, ReportLinesHoldTheirPlaceApart) {
     const std::vector<ReportLine> strict = ReportDetailLines(StrictReport(), false, Language::Japanese);
-    ASSERT_EQ(strict.size(), 23u);
+    ASSERT_EQ(strict.size(), 21u);
     EXPECT_EQ(strict[0], (ReportLine{"a.ki2", 0, 0, "", "棋譜になりませんでした: 通常のファイルではありません", false}));
-    EXPECT_EQ(strict[14], (ReportLine{"f.ki2", 2, 37, "▲２六金", "持駒にない駒を打つ手として保存しました", false}));
-    EXPECT_EQ(strict[22],
+    EXPECT_EQ(strict[12], (ReportLine{"f.ki2", 2, 37, "▲２六金", "持駒にない駒を打つ手として保存しました", false}));
+    EXPECT_EQ(strict[20],
               (ReportLine{"f.ki2", 2, 0, "", "保存できる256手で切りました。257手目からの4手は保存していません", false}));
     const std::vector<ReportLine> lenient = ReportDetailLines(LenientReport(), true, Language::English);
     ASSERT_GE(lenient.size(), 4u);

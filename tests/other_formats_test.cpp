@@ -99,8 +99,12 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
     const std::string details = ReportDetails(report, false, Language::English);
     for (const char* line : {"b.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n",
                              "c.kifu: looks like KIF in UTF-8, which the lenient reading takes",
-                             "d.ki2: looks like KI2 in UTF-8, which", "e.ki2: looks like KI2 in UTF-16, which"})
+                             "d.ki2: no game: looks like UTF-8, not Shift-JIS (the lenient reading takes it)\n",
+                             "e.ki2: no game: looks like UTF-16, not Shift-JIS (the lenient reading takes it with a "
+                             "byte-order mark)\n"})
         EXPECT_NE(details.find(line), std::string::npos) << line;
+    for (const char* line : {"d.ki2: looks like KI2", "e.ki2: looks like KI2"})  // said once, in the line above
+        EXPECT_EQ(details.find(line), std::string::npos) << line;
 
     // The lenient run of the same files reads them all and says nothing of the kind.
     RunReport lenient;

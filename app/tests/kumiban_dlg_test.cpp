@@ -788,8 +788,8 @@ private slots:
         for (const kumiban::ReportLine& line : kumiban::ReportDetailLines(report->Report(), false, language))
             expected << QStringList{text(line.file), number(line.game), number(line.ply), text(line.move), text(line.note)};
         QCOMPARE(rows, expected);
-        QCOMPARE(rows.size(), 6);  // b: no game, another format; c: a move, the date; d: cut, the date
-        QCOMPARE(rows[4], (QStringList{"d.ki2", "3", "", "", cut}));
+        QCOMPARE(rows.size(), 5);  // b: no game; c: a move, the date; d: cut, the date
+        QCOMPARE(rows[3], (QStringList{"d.ki2", "3", "", "", cut}));
 
         Press(*report, "saveButton");
         QVERIFY(asked);
