@@ -47,6 +47,9 @@ Options:
   --append                   keep the games of OUTPUT and its move file and
                              add the new ones behind them (without OUTPUT, a
                              plain run); N件変換しました。 counts the new ones
+  --threads N                read and parse the files on N threads (1 to 64;
+                             by default one a core the process may use, at
+                             most 16); the output is the same for every N
   --quiet                    leave out the line that counts what was not read
   -h, --help                 show this help and exit
 
@@ -61,8 +64,17 @@ struct Options {
     std::vector<std::string_view> paths;
     std::optional<std::string_view> date, report;
     bool lenient = false, quiet = false, append = false;
+    int threads = 0;
     std::string error;
 };
+
+// A thread count of 1 to kMaxThreads in decimal digits; 0 for anything else.
+int ThreadCount(std::string_view text) {
+    int n = 0;
+    for (const char c : text)
+        if (c < '0' || c > '9' || (n = n * 10 + (c - '0')) > kMaxThreads) return 0;
+    return n;
+}
 
 Options ParseOptions(const Args& args) {
     Options o;
@@ -76,6 +88,10 @@ Options ParseOptions(const Args& args) {
         } else if (ArgumentWalk::Is(*a, "--report")) {
             o.report = walk.Value(*a, "--report");
             if (!o.report) o.error = Say(Phrase::ReportFileNeeded);
+        } else if (ArgumentWalk::Is(*a, "--threads")) {
+            const std::optional<std::string_view> v = walk.Value(*a, "--threads");
+            if (!v) o.error = Say(Phrase::ValueNeeded, {"--threads"});
+            else if (!(o.threads = ThreadCount(*v))) o.error = Say(Phrase::NotAThreadCount, {DisplayPath(*v)});
         } else if (*a == "--lenient") {
             o.lenient = true;
         } else if (*a == "--quiet") {
@@ -154,6 +170,7 @@ int Convert(const Args& args) {
                                           .reportFiles = ReportFiles::None,
                                           .reportTo = o.report ? &reportTo : nullptr,
                                           .append = o.append,
+                                          .threads = o.threads,
                                           .language = UserLanguage()},
                                          &report, &control);
     }

@@ -1,20 +1,19 @@
 #include "convert/batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
 #include <new>
 #include <optional>
 
-#include "convert/encoding.h"
+#include "convert/file_reading.h"
+#include "convert/file_workers.h"
 #include "convert/game_files.h"
-#include "convert/ki2_reader.h"
-#include "convert/lenient_reader.h"
 #include "convert/name_list.h"
-#include "convert/run_files.h"
-#include "convert/read_ahead.h"
-#include "convert/record_format.h"
 #include "convert/report_json.h"
+#include "convert/run_files.h"
+#include "convert/threads.h"
 
 namespace kumiban {
 namespace {
@@ -41,35 +40,6 @@ RunOutcome Outcome(RunStatus status, std::string_view path = {}, std::string rea
 // A path as the C library would see it: up to its first NUL.
 std::string_view CText(std::string_view s) { return s.substr(0, s.find('\0')); }
 
-// Why a file that was read gave no game: its bytes, by their look, or no 先手： line.
-NoGameReason NoGameFrom(EncodingGuess guess, bool lenient) {
-    switch (guess.encoding) {
-        case TextEncoding::ShiftJis: return lenient ? NoGameReason::NoRecord : NoGameReason::NoFirstLine;
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: return lenient && guess.bom ? NoGameReason::NoRecord : NoGameReason::LooksUtf16;
-        default: return lenient ? NoGameReason::NoRecord : NoGameReason::LooksUtf8;
-    }
-}
-
-// Another format than the strict reading takes, as a file's first piece shows it (of a file whose first
-// piece gave no move): KIF or CSA, in whichever encoding the bytes look like.
-RecordFormat FormatOfHead(std::string_view head, EncodingGuess guess) {
-    if (guess.encoding == TextEncoding::ShiftJis) return RecordFormatOf(head);
-    ShiftJisConverter converter(guess.encoding);
-    std::string text;
-    converter.Convert(head.substr(0, 1 << 12), text);
-    return RecordFormatOf(text);
-}
-
-// What the reading of one file came to besides its games.
-struct FileRead {
-    InputProblem problem = InputProblem::None;
-    NoGameReason noGame = NoGameReason::None;
-    TextEncoding encoding = TextEncoding::ShiftJis;
-    RecordFormat format = RecordFormat::Ki2, looksLike = RecordFormat::Ki2;
-    int unmapped = 0;
-};
-
 struct Run final : GameSink {
     Run(std::string_view p, std::string_view l, GameState& s, const RunOptions& o, RunReport* r, RunControl* c)
         : pattern(p), listPath(l), state(s), options(o), report(r ? r : o.reportTo ? &ownReport : nullptr),
@@ -90,7 +60,6 @@ struct Run final : GameSink {
     int count = 0;
     std::int32_t previous = 0;  // the games of the pair taken over, with append
     OutputPair::Failure failure;  // of a write, which stops the run
-    SystemError error;            // of the last file's reading
     std::optional<ReportNotes> notes;  // with a report
 
     std::string_view PathOf(OutputPair::File file) const {
@@ -125,11 +94,13 @@ struct Run final : GameSink {
     RunOutcome Go();
     std::optional<RunOutcome> TakePrevious();
     RunOutcome Convert(const InputFolder& folder, const NameList& names);
-    template <class Feed, class OnFirst>
-    InputProblem ReadPieces(ReadAhead& ahead, Feed&& feed, OnFirst&& onFirst);
-    FileRead ReadStrict(ReadAhead& ahead);
-    FileRead ReadLenient(ReadAhead& ahead);
-    ReaderHooks Hooks() { return {this, notes ? &*notes : nullptr, nullptr}; }
+    FileReading Reading() const { return {options.lenient, notes.has_value()}; }
+    // The file at index as the threads read it, brought into the game state; or read here.
+    FileRead TakeFile(FileWorkers& workers, std::size_t index, const InputFolder& folder, std::string_view name,
+                      EntryKind kind);
+    FileRead ReadHere(const InputFolder& folder, std::string_view name, EntryKind kind);
+    std::unique_ptr<char[]> readBuffer;  // of the files read here
+    ReaderHooks Hooks() { return {this, notes ? &*notes : nullptr}; }
     // A game the reader has read: written when it is to be, and counted in the report.
     void Take(const GameEnd& game) override;
     bool WriteGame();  // the game state's entry and block; false after a failure
@@ -213,15 +184,15 @@ std::optional<RunOutcome> Run::TakePrevious() {
 RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
     if (control) control->filesFound = names.size();
     if (report) report->folder = folder.Prefix(), report->lenient = options.lenient;
-    ReadAhead ahead(folder, names, out.Targets());
+    FileWorkers workers(folder, names, out.Targets(),
+                        options.threads > 0 ? std::min(options.threads, kMaxThreads) : DefaultThreadCount(), Reading());
     NameList::Cursor cursor(names);
-    std::size_t done = 0;
     std::string_view name;
     EntryKind kind;
-    while (cursor.Next(name, kind)) {
-        if (control && (control->filesDone = done++, control->cancel.load())) return Outcome(RunStatus::Cancelled);
+    for (std::size_t index = 0; cursor.Next(name, kind); ++index) {
+        if (control && (control->filesDone = index, control->cancel.load())) return Outcome(RunStatus::Cancelled);
         if (notes) notes->StartFile(name);
-        const FileRead read = options.lenient ? ReadLenient(ahead) : ReadStrict(ahead);
+        const FileRead read = TakeFile(workers, index, folder, name, kind);
         if (failure) return Failed(failure);
         switch (const InputProblem problem = read.problem) {
             case InputProblem::None:
@@ -236,9 +207,9 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
                                Say(options.language, Phrase::SameFileAs, {DisplayListedPath(folder.Prefix(), name)}));
             case InputProblem::Error:
             case InputProblem::Deferred:
-                if (error.code == ENOMEM) return Outcome(RunStatus::OutOfMemory);
+                if (read.error.code == ENOMEM) return Outcome(RunStatus::OutOfMemory);
                 return Outcome(RunStatus::CannotRead, std::string(folder.Prefix()) + std::string(name),
-                               error ? DescribeError(error, options.language) : std::string(), 0,
+                               read.error ? DescribeError(read.error, options.language) : std::string(), 0,
                                DisplayListedPath(folder.Prefix(), name));
         }
         if (notes) {
@@ -259,53 +230,35 @@ RunOutcome Run::Convert(const InputFolder& folder, const NameList& names) {
     return Outcome(RunStatus::Converted, {}, {}, count);
 }
 
-// The next file's pieces, each handed to feed; gives how the reading ended. onFirst sees the first piece
-// after it was fed (a piece is valid only until the next is asked for).
-template <class Feed, class OnFirst>
-InputProblem Run::ReadPieces(ReadAhead& ahead, Feed&& feed, OnFirst&& onFirst) {
-    const FilePiece* piece;
-    for (bool first = true; (piece = ahead.Next()) != nullptr; first = false) {
-        if (piece->size) feed(std::string_view(piece->bytes.get(), piece->size));
-        if (first) onFirst(*piece);
-        if (piece->last) break;
+FileRead Run::TakeFile(FileWorkers& workers, std::size_t index, const InputFolder& folder, std::string_view name,
+                       EntryKind kind) {
+    if (!workers.Started()) return ReadHere(folder, name, kind);
+    const FileResult& result = workers.Take(index);
+    FileRead read;
+    switch (result.kind()) {
+        case FileResult::Kind::Apart:
+            result.Apply(state, *this, notes ? &*notes : nullptr);
+            read = result.read();
+            break;
+        case FileResult::Kind::Bytes: {
+            ReadBytesPieces pieces = result.Pieces();
+            read = ReadFile(pieces, state, Hooks(), Reading());
+            break;
+        }
+        case FileResult::Kind::Reopen: read = ReadHere(folder, name, kind); break;
+        case FileResult::Kind::Deferred:
+            // No descriptor was left for the threads: this file and the rest are read here, once theirs
+            // are given back.
+            workers.Stop();
+            return ReadHere(folder, name, kind);
     }
-    error = piece ? piece->error : SystemError{};
-    if (!piece) return InputProblem::Error;  // the file ended without its last piece
-    return piece->problem;
-}
-
-FileRead Run::ReadStrict(ReadAhead& ahead) {
-    Ki2Reader reader(state, Hooks());
-    EncodingGuess guess;  // of a file whose first piece holds no 先手 line
-    FileRead read;
-    read.problem = ReadPieces(
-        ahead, [&](std::string_view bytes) { reader.Feed(bytes); },
-        [&](const FilePiece& first) {
-            // Only a first piece that gave no move is looked at again: the strict reading's own files pass.
-            if (!notes || reader.Game().moveIndex > 0) return;
-            const std::string_view head(first.bytes.get(), first.size);
-            if (reader.State() == ReaderState::BeforeFirst) guess = GuessEncoding(head);
-            read.looksLike = FormatOfHead(head, guess);
-        });
-    if (read.problem != InputProblem::None) return read;
-    if (reader.Finish() == ReaderState::BeforeFirst) read.noGame = NoGameFrom(guess, false);
+    workers.Release(index);
     return read;
 }
 
-FileRead Run::ReadLenient(ReadAhead& ahead) {
-    LenientReader reader(state, Hooks());
-    const int before = count;
-    FileRead read;
-    read.problem = ReadPieces(ahead, [&](std::string_view bytes) { reader.Feed(bytes); }, [](const FilePiece&) {});
-    if (read.problem != InputProblem::None) return read;
-    reader.Finish();
-    const EncodingGuess guess = reader.Encoding();
-    read.unmapped = reader.Unmapped();
-    read.format = reader.Format();
-    if (reader.Transcoded()) read.encoding = guess.encoding;
-    if (reader.GamesRead() == 0) read.noGame = NoGameFrom(guess, true);
-    else if (count == before) read.noGame = NoGameReason::Handicap;
-    return read;
+FileRead Run::ReadHere(const InputFolder& folder, std::string_view name, EntryKind kind) {
+    OpenedFilePieces pieces(folder, name, kind, out.Targets(), readBuffer);
+    return ReadFile(pieces, state, Hooks(), Reading());
 }
 
 bool Run::WriteReportLine(const FileReport& file) {
@@ -333,6 +286,8 @@ bool Run::WriteGame() {
 }
 
 }  // namespace
+
+int DefaultThreadCount() { return std::min(UsableCores(), kMaxDefaultThreads); }
 
 RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view outputPath, GameState& state,
                               RunControl* control) {

@@ -70,10 +70,18 @@ struct RunOptions {
     // the count of the outcome is that of the new games. A pair whose files do not fit together, or
     // cannot be read, ends the run as CannotRead.
     bool append = false;
+    // The threads that read and parse the files (0: DefaultThreadCount(); at most kMaxThreads). Whatever
+    // their number, the files are taken in listing order and every byte of the outputs and of the report
+    // is the same.
+    int threads = 0;
     // The words of the reasons the run gives (RunOutcome::reason) beside the system's own; the
     // messages are the same in every language.
     Language language = Language::English;
 };
+
+// The cores the process may run on, at most kMaxDefaultThreads.
+inline constexpr int kMaxDefaultThreads = 16, kMaxThreads = 64;
+int DefaultThreadCount();
 
 RunOutcome RunBatchConversion(std::string_view inputPattern, std::string_view outputPath, GameState& state,
                               RunControl* control = nullptr);

@@ -138,7 +138,7 @@ std::optional<CalendarDate> ReadWrittenDate(std::string_view text) {
     return d;
 }
 
-void CopyPlayerName(std::string_view text, char (&holder)[16]) {
+std::size_t CopyPlayerName(std::string_view text, char (&holder)[16]) {
     std::size_t n = 0;
     while (n < text.size()) {
         const int width = SjisWidth(static_cast<unsigned char>(text[n]));
@@ -147,6 +147,7 @@ void CopyPlayerName(std::string_view text, char (&holder)[16]) {
         n += width;
     }
     holder[n] = '\0';
+    return n;
 }
 
 int ScanDate(std::string_view text, GameHeader& header) {
@@ -161,23 +162,41 @@ int ScanDate(std::string_view text, GameHeader& header) {
     return 3;
 }
 
-void GameReading::TakeDate(std::string_view text) { dateFields_ |= (1u << ScanDate(text, state_.header)) - 1; }
+void UnsetMoveFields(MoveResult& move) { move = {kUnsetField, kUnsetField, kUnsetField, kUnsetField, kUnsetField}; }
+
+void GameReading::TakeDate(std::string_view text) {
+    const unsigned fields = (1u << ScanDate(text, state_.header)) - 1;
+    dateFields_ |= fields;
+    if (hooks_.writes) hooks_.writes->date |= static_cast<std::uint8_t>(fields);
+}
 
 void GameReading::TakeWrittenDate(std::string_view text) {
     const std::optional<CalendarDate> date = ReadWrittenDate(text);
     if (!date) return TakeDate(text);
     state_.header.year = date->year, state_.header.month = date->month, state_.header.day = date->day;
     dateFields_ = 7;
+    if (hooks_.writes) hooks_.writes->date = 7;
 }
 
+namespace {
+
+// A name of n bytes and its NUL, counted into written.
+void CountNameBytes(std::size_t n, std::uint8_t& written) {
+    if (n + 1 > written) written = static_cast<std::uint8_t>(n + 1);
+}
+
+}  // namespace
+
 void GameReading::TakeFirstName(std::string_view text) {
-    CopyPlayerName(text, state_.header.firstName);
+    const std::size_t n = CopyPlayerName(text, state_.header.firstName);
     set_ |= HeaderField::FirstName;
+    if (hooks_.writes) CountNameBytes(n, hooks_.writes->firstName);
 }
 
 void GameReading::TakeSecondName(std::string_view text) {
-    CopyPlayerName(text, state_.header.secondName);
+    const std::size_t n = CopyPlayerName(text, state_.header.secondName);
     set_ |= HeaderField::SecondName;
+    if (hooks_.writes) CountNameBytes(n, hooks_.writes->secondName);
 }
 
 void GameReading::StartMoves() {
@@ -225,7 +244,10 @@ void GameReading::EndGame(ReaderState state, bool write) {
     const int moves = state >= ReaderState::TakingMoves ? moves_.moveIndex : 0;
     if (state == ReaderState::AfterFirst) NoteGame(GameNote::SecondLineMissing);
     if (state >= ReaderState::TakingMoves && write && moves == 0) NoteGame(GameNote::NoMoves);
-    if (write && moves == 0) state_.moveBlock[0] = 0;
+    if (write && moves == 0) {
+        state_.moveBlock[0] = 0;
+        if (hooks_.writes && hooks_.writes->block == 0) hooks_.writes->block = 1;
+    }
     HeaderFields carried = HeaderFields{HeaderField::FirstName, HeaderField::SecondName, HeaderField::Result}.Without(set_);
     if (dateFields_ != 7) carried |= HeaderField::Date;
     ++gamesRead_;

@@ -30,11 +30,34 @@ public:
     virtual void Before(const GameMoves& game, const MoveResult& previous, std::string_view text) = 0;
 };
 
+// What a reading has written into the game state, for a run that reads each file into a state of its own
+// and brings the writes into the one carried state afterwards, in listing order (convert/file_result.h).
+// The move result of such a reading starts with every field kUnsetField (UnsetMoveFields): a stored move
+// that takes a field its file never set (a 同 or an unresolved move before any move of its own) shows
+// as usedCarried, and the file is then read again from the carried state itself.
+inline constexpr std::int32_t kUnsetField = 1 << 20;
+
+struct StateWrites {
+    std::uint8_t firstName = 0, secondName = 0;  // bytes written from the holder's start, its NUL included
+    std::uint8_t date = 0;                       // of year, month, day (bits 0, 1, 2) those set
+    bool result = false;
+    std::uint16_t block = 0;   // bytes written from the move block's start (always a prefix)
+    bool moveSet = false;      // every field of the move result has been set
+    bool usedCarried = false;  // a stored move code took a field of the move result that was not
+
+    bool Header() const { return firstName || secondName || date || result; }
+    void ClearHeaderAndBlock() { firstName = secondName = date = 0, result = false, block = 0; }
+    void Stored(const MoveResult& move, int moveIndex);
+};
+
+void UnsetMoveFields(MoveResult& move);
+
 // Where a reader's games, notes and moves go besides the game state; any may be absent.
 struct ReaderHooks {
     GameSink* games = nullptr;
     ReaderNotes* notes = nullptr;
     MoveWatcher* watcher = nullptr;
+    StateWrites* writes = nullptr;  // kept up to date with each write, where present
 };
 
 struct LenientMove;
@@ -48,8 +71,9 @@ struct SquareMove {
 };
 
 // Copies a name of at most 12 bytes, never half a two-byte character, ending at the first byte that is
-// no Shift-JIS character; a NUL follows it. The holder's bytes behind that NUL are left alone.
-void CopyPlayerName(std::string_view text, char (&holder)[16]);
+// no Shift-JIS character; a NUL follows it. The holder's bytes behind that NUL are left alone. Gives the
+// length of the name.
+std::size_t CopyPlayerName(std::string_view text, char (&holder)[16]);
 
 // Scans "%d/%d/%d" into year, month, day; fields the scan does not reach, or whose number does not fit
 // 32 bits, keep their values. Gives how many fields it set, from the year on.
@@ -87,6 +111,7 @@ public:
     void SetResult(GameResult result) {
         state_.header.result = result;
         set_ |= HeaderField::Result;
+        if (hooks_.writes) hooks_.writes->result = true;
     }
 
     // ---- The moves
@@ -140,7 +165,18 @@ private:
     unsigned dateFields_ = 0;  // of year, month, day (bits 0, 1, 2) those it has set
 };
 
+inline void StateWrites::Stored(const MoveResult& move, int moveIndex) {
+    if (!moveSet) {
+        const std::int32_t fields[] = {move.toFile, move.toRank, move.fromFile, move.fromRank, move.promote};
+        for (std::int32_t field : fields) usedCarried |= field == kUnsetField;
+        moveSet = !usedCarried;
+    }
+    const int end = moveIndex + 1 < kMaxMoves ? 2 * moveIndex + 3 : 2 * kMaxMoves;
+    if (end > block) block = static_cast<std::uint16_t>(end);
+}
+
 inline bool GameReading::StoreMove() {
+    if (hooks_.writes) hooks_.writes->Stored(state_.move, moves_.moveIndex);
     const MoveCode code = EncodeMove(state_.move);
     state_.moveBlock[2 * moves_.moveIndex] = code[0];
     state_.moveBlock[2 * moves_.moveIndex + 1] = code[1];

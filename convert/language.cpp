@@ -191,6 +191,8 @@ constexpr Words kWords[] = {
      "{2}個の棋譜リストの{1}局を {3} に書き込みました"},
     {Phrase::OutputIsInput, "the OUTPUT {1} is the GAMELIST {2} (or its move file); nothing was written",
      "OUTPUT の {1} は GAMELIST の {2} (またはその指し手ファイル) です。何も書き込んでいません"},
+    {Phrase::NotAThreadCount, "--threads takes a number from 1 to 64, not '{1}'",
+     "--threads に '{1}' は指定できません (1から64までの数)"},
 };
 static_assert(std::size(kWords) == static_cast<std::size_t>(Phrase::Count));
 

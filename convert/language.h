@@ -129,6 +129,7 @@ enum class Phrase : std::uint8_t {
     OptionTwice,     // {1}
     Merged,          // {1} the games, {2} the game lists, {3} the output
     OutputIsInput,   // {1} the output, {2} the game list it is
+    NotAThreadCount, // {1}
     Count
 };
 

@@ -3,7 +3,8 @@
 // of a scratch folder, named after their first bytes, and the run's two output files must be exactly
 // what reading the same bytes one after another, in listing order, into one game state gives; so must
 // a run that fills a report, and a lenient run what the lenient reader gives, with a report that names
-// every file and game. Returns what went wrong, or an empty text.
+// every file and game; each of them on one thread and on several, with the same report. Returns what
+// went wrong, or an empty text.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "convert/name_rules.h"
 #include "convert/ki2_reader.h"
 #include "convert/lenient_reader.h"
+#include "convert/report_json.h"
 
 namespace kumiban::fuzz {
 
@@ -101,14 +103,18 @@ inline std::string CheckBatch(std::string_view bytes) {
             for (int i = 0; i < 4; ++i) list[i] = static_cast<char>(count >> (8 * i));
         }
     };
-    for (int pass = 0; pass < 3; ++pass) {
-        const bool lenient = pass == 2;
-        const std::string what = pass == 0 ? "run" : pass == 1 ? "run with a report" : "lenient run";
+    std::string reports[2];  // of one thread and of several, strict and lenient
+    for (int pass = 0; pass < 5; ++pass) {
+        const bool lenient = pass >= 3;
+        const int threads = pass % 2 ? 1 : 3;
+        const std::string what = std::string(pass == 0 ? "run" : lenient ? "lenient run" : "run with a report") +
+                                 " on " + std::to_string(threads) + (threads > 1 ? " threads" : " thread");
         GameState run, expectedState;
         Expected expected(expectedState);
         RunReport report;
         const RunOutcome outcome = RunBatchConversionWith(folder + "/*.ki2", folder + "/out.mix", run,
-                                                      {.lenient = lenient, .reportFiles = ReportFiles::Every}, pass ? &report : nullptr);
+                                                          {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = threads},
+                                                          pass ? &report : nullptr);
         if (outcome.status != RunStatus::Converted) return "the " + what + " ends in " + outcome.message;
         for (std::size_t i : order) {
             if (lenient) {
@@ -133,6 +139,10 @@ inline std::string CheckBatch(std::string_view bytes) {
                 if (game.number && game.number != ++number) return "the report numbers game " + std::to_string(number) + " " + std::to_string(game.number);
         }
         if (number != outcome.count) return "the report numbers " + std::to_string(number) + " games";
+        std::string& other = reports[lenient];
+        const std::string lines = ReportJsonLines(report);
+        if (other.empty()) other = lines;
+        else if (lines != other) return "the report of the " + what + " differs from the same run's on another number of threads";
     }
     return {};
 }

@@ -6,14 +6,14 @@
 # ending in ... stands for any number of paths).
 _kumiban_cli_commands="convert dump export find merge"
 declare -gA _kumiban_cli_options=(
-    [convert]="--default-date --lenient --report --append --quiet"
+    [convert]="--default-date --lenient --report --append --threads --quiet"
     [dump]="--usi --check"
     [export]="--to --encoding --name --force --games"
     [find]="--player --first --second --from --to --result --position --moves --numbers"
     [merge]=""
 )
 declare -gA _kumiban_cli_values=(
-    [--default-date]=@none [--report]="@file -"
+    [--default-date]=@none [--report]="@file -" [--threads]=@none
     [--to]="kif ki2 csa usi" [--encoding]="sjis utf8" [--name]=@none [--games]="@none"
     [--player]=@none [--first]=@none [--second]=@none [--from]=@none ["find --to"]=@none
     [--result]="first second none" [--position]=@none [--moves]=@none

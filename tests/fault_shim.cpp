@@ -8,6 +8,8 @@
 //   KUMIBAN_FAIL_FLOCK=1       a shared flock() fails with ENOLCK, as on a file system without locks
 //   KUMIBAN_SWAP_OPEN=KIND:TEXT  right before openat() of a name holding TEXT, the file is replaced by a
 //                              folder or a fifo (KIND), as another program may do after the listing
+//   KUMIBAN_EMFILE_OPEN=N:TEXT the first N openat() calls of a name holding TEXT fail with EMFILE, as in a
+//                              process with no descriptor left
 //   KUMIBAN_NO_EXCHANGE=1      renameat2() fails with EINVAL whatever its flags, as on a file system
 //                              without RENAME_EXCHANGE and RENAME_NOREPLACE (NFS, FUSE, ...)
 //   KUMIBAN_NO_LINK=1          linkat() fails with EPERM, as on a file system without hard links
@@ -38,7 +40,7 @@ F Next(const char* name) {
 
 bool PathHolds(int fd, const char* text) {
     char link[64], path[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    snprintf(link, sizeof link, "/proc/thread-self/fd/%d", fd);  // a thread may hold a table of its own
     const ssize_t n = readlink(link, path, sizeof path - 1);
     if (n <= 0) return false;
     path[n] = '\0';
@@ -175,6 +177,16 @@ extern "C" int openat(int dir, const char* path, int flags, ...) {
     if ((flags & O_TMPFILE) == O_TMPFILE && getenv("KUMIBAN_NO_TMPFILE")) {
         errno = EOPNOTSUPP;
         return -1;
+    }
+    static std::atomic<int> emfileLeft{-1};
+    if (const char* emfile = getenv("KUMIBAN_EMFILE_OPEN")) {
+        const char* name = strchr(emfile, ':');
+        int expected = -1;
+        emfileLeft.compare_exchange_strong(expected, atoi(emfile));
+        if (name && name[1] && strstr(path, name + 1) && emfileLeft.fetch_sub(1) > 0) {
+            errno = EMFILE;
+            return -1;
+        }
     }
     const char* swap = getenv("KUMIBAN_SWAP_OPEN");
     const char* text = swap ? strchr(swap, ':') : nullptr;
