@@ -35,14 +35,12 @@ public:
     int Unmapped() const { return unmapped_; }
 
 private:
-    void Decode(std::string_view bytes, bool last);
-    void Encode(std::string& out);
+    void Decode(std::string_view bytes, bool last, std::string& out);
 
     TextEncoding from_;
     bool started_ = false;
     std::string carry_;        // bytes of a character that the next piece completes
     char32_t highSurrogate_ = 0;
-    std::u32string points_;
     int unmapped_ = 0;
 };
 
