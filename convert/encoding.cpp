@@ -1,7 +1,6 @@
 #include "convert/encoding.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -82,37 +81,31 @@ char32_t DecodeUtf8(std::string_view s, std::size_t n) {
 
 // The Shift-JIS form of each character of the Basic Multilingual Plane (of its stand-in, where it has
 // one), asked of the platform's conversion the first time a thread meets the character and kept for the
-// thread: 0 not asked yet, else the bytes (one or two) with their count above them, or kLacks.
+// thread: 0 not asked yet, a value below 0x100 the one byte, above it the two (lead byte first), or kLacks
+// (no code of Shift-JIS has the lead byte FF).
 class ShiftJisForms {
 public:
-    static constexpr std::uint32_t kLacks = 3u << 16;
+    static constexpr std::uint16_t kLacks = 0xFFFF;
 
-    std::uint32_t Of(char32_t c) {
-        const Page* page = pages_[c >> 8].get();
-        const std::uint32_t form = page ? (*page)[c & 0xFF] : 0;
-        return form ? form : Learn(c);
+    std::uint16_t Of(char32_t c) {
+        if (!forms_) forms_ = std::make_unique<std::uint16_t[]>(0x10000);
+        const std::uint16_t form = forms_[c];
+        return form ? form : (forms_[c] = Ask(c));
     }
 
 private:
-    using Page = std::array<std::uint32_t, 256>;
-
-    std::uint32_t Learn(char32_t c) {
-        std::unique_ptr<Page>& page = pages_[c >> 8];
-        if (!page) page = std::make_unique<Page>();
-        return (*page)[c & 0xFF] = Ask(c);
-    }
-
-    static std::uint32_t Ask(char32_t c) {
+    static std::uint16_t Ask(char32_t c) {
         std::string bytes;
         const char32_t form = StandIn(c);
-        // Code page 932 writes a character in two bytes at most.
-        if (AppendShiftJis(std::u32string_view(&form, 1), bytes) != 1 || bytes.empty() || bytes.size() > 2)
+        // Code page 932 writes a character in two bytes at most, and no character but NUL as byte 0.
+        if (AppendShiftJis(std::u32string_view(&form, 1), bytes) != 1 || bytes.empty() || bytes.size() > 2 ||
+            bytes[0] == '\0')
             return kLacks;
-        const auto byte = [&](std::size_t k) { return std::uint32_t{static_cast<unsigned char>(bytes[k])}; };
-        return bytes.size() == 1 ? 1u << 16 | byte(0) : 2u << 16 | byte(0) << 8 | byte(1);
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+        return static_cast<std::uint16_t>(bytes.size() == 1 ? byte(0) : byte(0) << 8 | byte(1));
     }
 
-    std::unique_ptr<Page> pages_[256];
+    std::unique_ptr<std::uint16_t[]> forms_;
 };
 
 ShiftJisForms& ThreadForms() {
@@ -207,9 +200,9 @@ void ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& o
             o += form.size();
             return;
         }
-        const std::uint32_t form = forms.Of(c);
+        const std::uint16_t form = forms.Of(c);
         if (form == ShiftJisForms::kLacks) return geta();
-        if (form >> 16 == 2) *o++ = static_cast<char>(form >> 8 & 0xFF);
+        if (form > 0xFF) *o++ = static_cast<char>(form >> 8);
         *o++ = static_cast<char>(form & 0xFF);
     };
     if (from_ == TextEncoding::Utf16Le || from_ == TextEncoding::Utf16Be) {
