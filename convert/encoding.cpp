@@ -115,10 +115,10 @@ ShiftJisForms& ThreadForms() {
 
 }  // namespace
 
-EncodingGuess GuessEncoding(std::string_view head) {
-    if (head.starts_with("\xEF\xBB\xBF")) return {TextEncoding::Utf8Bom, true};
-    if (head.starts_with("\xFF\xFE")) return {TextEncoding::Utf16Le, true};
-    if (head.starts_with("\xFE\xFF")) return {TextEncoding::Utf16Be, true};
+std::optional<EncodingGuess> MarkedEncoding(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) return EncodingGuess{TextEncoding::Utf8Bom, true};
+    if (head.starts_with("\xFF\xFE")) return EncodingGuess{TextEncoding::Utf16Le, true};
+    if (head.starts_with("\xFE\xFF")) return EncodingGuess{TextEncoding::Utf16Be, true};
 
     const std::size_t pairs = std::min<std::size_t>(head.size(), 4096) / 2;
     std::size_t nul[2] = {0, 0};
@@ -126,8 +126,12 @@ EncodingGuess GuessEncoding(std::string_view head) {
         for (std::size_t i = 0; i < 2 * pairs; ++i) nul[i % 2] += head[i] == '\0';
     for (int odd = 0; odd < 2; ++odd)
         if (nul[odd] * 16 >= pairs && nul[odd] > 0 && nul[!odd] * 8 <= nul[odd])
-            return {odd ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, false};
+            return EncodingGuess{odd ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, false};
+    return std::nullopt;
+}
 
+EncodingGuess GuessEncoding(std::string_view head) {
+    if (const std::optional<EncodingGuess> marked = MarkedEncoding(head)) return *marked;
     bool beyondAscii = false;
     const auto* at = reinterpret_cast<const unsigned char*>(head.data());
     for (std::size_t i = 0; i < head.size();) {
@@ -153,7 +157,7 @@ void ShiftJisConverter::Finish(std::string& out) { Decode({}, true, out); }
 // Each character read takes no more bytes in Shift-JIS than in the text, but for a byte that is no
 // character (〓, two bytes): out is made as long as the bytes read and 8 more, grown for each such byte
 // that would leave less room than the bytes still to read and 8, and cut to what was written at the end.
-void ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& out) {
+bool ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& out, bool wellFormed) {
     std::string joined;
     if (!carry_.empty()) {
         joined = carry_ + std::string(bytes);
@@ -166,7 +170,7 @@ void ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& o
     std::size_t i = 0;
     out.resize(out.size() + size + 8);
     char* o = out.data() + out.size() - size - 8;
-    bool started = started_;
+    bool started = started_, beyondAscii = beyondAscii_;
     int unmapped = unmapped_;
     const auto geta = [&] {
         std::memcpy(o, kGeta.data(), 2);
@@ -239,6 +243,7 @@ void ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& o
                 continue;
             }
             if (i + 3 <= size && ThreeByteSequence(at + i)) {
+                beyondAscii = true;
                 put(char32_t{at[i] & 0x0Fu} << 12 | char32_t{at[i + 1] & 0x3Fu} << 6 | (at[i + 2] & 0x3Fu));
                 i += 3;
                 continue;
@@ -250,14 +255,24 @@ void ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& o
                 else carry_ = rest;
                 break;
             }
-            if (n) put(DecodeUtf8(rest, n));
-            else bad();
+            if (n == 0 && wellFormed) {
+                out.resize(static_cast<std::size_t>(o - out.data()));
+                return false;
+            }
+            if (n) {
+                beyondAscii = true;
+                put(DecodeUtf8(rest, n));
+            } else {
+                bad();
+            }
             i += n ? n : 1;
         }
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
     started_ = started;
+    beyondAscii_ = beyondAscii;
     unmapped_ = unmapped;
+    return true;
 }
 
 }  // namespace kumiban

@@ -360,6 +360,9 @@ TEST(GuessEncoding, FromTheFirstBytes) {
         {utf8 + "\xE7\x94" + "\n", TextEncoding::ShiftJis, false},
         {utf8 + "\xE0\x80", TextEncoding::ShiftJis, false},
         {"ASCII and a lead byte \xE7", TextEncoding::ShiftJis, false},  // no character beyond ASCII
+        {"caf\xC3\xA9 \xF0\x9F\x80\x84", TextEncoding::Utf8, false},
+        {utf8 + "\xED\xA0\x80", TextEncoding::ShiftJis, false},  // a surrogate
+        {utf8 + "\xC0\x80", TextEncoding::ShiftJis, false},      // an overlong NUL
         {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, true},
         {"\xFF\xFE" + Utf16(utf8, false), TextEncoding::Utf16Le, true},
         {"\xFE\xFF" + Utf16(utf8, true), TextEncoding::Utf16Be, true},
@@ -370,6 +373,12 @@ TEST(GuessEncoding, FromTheFirstBytes) {
         const EncodingGuess g = GuessEncoding(c.bytes);
         EXPECT_EQ(g.encoding, c.encoding) << c.bytes;
         EXPECT_EQ(g.bom, c.bom) << c.bytes;
+        // The lenient reader tells UTF-8 by converting the bytes: the same answer.
+        if (MarkedEncoding(c.bytes)) continue;
+        ShiftJisConverter converter(TextEncoding::Utf8);
+        std::string out;
+        const bool utf8 = converter.ConvertUtf8(c.bytes, out) && converter.BeyondAscii();
+        EXPECT_EQ(utf8, c.encoding == TextEncoding::Utf8) << c.bytes;
     }
 }
 
