@@ -11,7 +11,6 @@
 namespace kumiban {
 namespace {
 
-constexpr char32_t kBadCharacter = 0xFFFD;
 constexpr std::string_view kGeta = "\x81\xAC";  // 〓, where a character has no Shift-JIS form
 
 // Characters that Shift-JIS lacks, and the ones it has in their place.
