@@ -3,6 +3,7 @@
 // take.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ struct EncodingGuess {
 // UTF-16 by the NUL bytes of its ASCII characters, all on even or all on odd offsets; else Shift-JIS.
 EncodingGuess GuessEncoding(std::string_view head);
 
+// The encoding that a byte-order mark or the NUL bytes of UTF-16 show, as GuessEncoding takes them; none
+// where the bytes show neither (and are UTF-8 or Shift-JIS).
+std::optional<EncodingGuess> MarkedEncoding(std::string_view head);
+
 // Text in UTF-8 or UTF-16 turned into Shift-JIS, fed in pieces of any size; a byte-order mark at the
 // start is dropped. ☗ ☖ become ▲ △, and characters that code page 932 has under another code point
 // (〜 ‖ − ¢ £ ¬ —) are taken as those; a character that Shift-JIS still lacks, and a byte or sequence
@@ -30,19 +35,23 @@ class ShiftJisConverter {
 public:
     explicit ShiftJisConverter(TextEncoding from) : from_(from) {}
     void Convert(std::string_view bytes, std::string& out);
+    // Convert, for text in UTF-8 that may be none: false at the first byte or sequence that is no UTF-8
+    // (one cut off at the end of the bytes is no fault), the converter and out then of no more use. Text
+    // whose conversion is true and holds a character beyond ASCII (BeyondAscii) is the text that
+    // GuessEncoding takes for UTF-8.
+    bool ConvertUtf8(std::string_view bytes, std::string& out) { return Decode(bytes, false, out, true); }
+    bool BeyondAscii() const { return beyondAscii_; }
     // A sequence cut off by the end of the text is one character that is not there: 〓.
     void Finish(std::string& out);
     int Unmapped() const { return unmapped_; }
 
 private:
-    void Decode(std::string_view bytes, bool last);
-    void Encode(std::string& out);
+    bool Decode(std::string_view bytes, bool last, std::string& out, bool wellFormed = false);
 
     TextEncoding from_;
-    bool started_ = false;
+    bool started_ = false, beyondAscii_ = false;
     std::string carry_;        // bytes of a character that the next piece completes
     char32_t highSurrogate_ = 0;
-    std::u32string points_;
     int unmapped_ = 0;
 };
 

@@ -69,15 +69,30 @@ void LenientReader::Decide() {
     const std::string head = std::move(head_);
     head_.clear();
     const std::string_view first = std::string_view(head).substr(0, kHead);
-    guess_ = GuessEncoding(first);
+    // Bytes without a mark are told UTF-8 by converting them, which stops at the first byte that is no
+    // UTF-8 (the first character beyond ASCII of Shift-JIS text, most often): text in UTF-8 is gone
+    // through once.
+    std::optional<ShiftJisConverter> utf8;
+    converted_.clear();
+    if (const std::optional<EncodingGuess> marked = MarkedEncoding(first)) {
+        guess_ = *marked;
+    } else {
+        utf8.emplace(TextEncoding::Utf8);
+        if (!utf8->ConvertUtf8(first, converted_)) utf8.reset();
+        guess_ = {utf8 && utf8->BeyondAscii() ? TextEncoding::Utf8 : TextEncoding::ShiftJis, false};
+    }
     // A CSA record that says it is UTF-8 and holds nothing but ASCII in the bytes looked at.
     if (guess_.encoding == TextEncoding::ShiftJis && first.starts_with("'CSA encoding=UTF-8") &&
         std::all_of(first.begin(), first.end(), [](char c) { return (c & 0x80) == 0; }))
         guess_.encoding = TextEncoding::Utf8;
     const bool utf16 = guess_.encoding == TextEncoding::Utf16Le || guess_.encoding == TextEncoding::Utf16Be;
-    if (guess_.encoding != TextEncoding::ShiftJis && (!utf16 || guess_.bom)) converter_.emplace(guess_.encoding);
     std::string_view text = head;
-    if (converter_) {
+    if (guess_.encoding == TextEncoding::Utf8 && utf8) {
+        converter_ = std::move(utf8);
+        converter_->Convert(std::string_view(head).substr(first.size()), converted_);
+        text = converted_;
+    } else if (guess_.encoding != TextEncoding::ShiftJis && (!utf16 || guess_.bom)) {
+        converter_.emplace(guess_.encoding);
         converted_.clear();
         converter_->Convert(head, converted_);
         text = converted_;

@@ -24,7 +24,8 @@ void AppendMove(std::string& out, const PlayedMove& m) {
 }  // namespace
 
 void WriteCsa(const ExportGame& game, Encoding encoding, std::string& out) {
-    out += "V2.2\n";
+    // A record in UTF-8 says so on its first line, as version 3.0 has it; Shift-JIS is what 2.2 means.
+    out += encoding == Encoding::Utf8 ? "'CSA encoding=UTF-8\nV3.0\n" : "V2.2\n";
     AppendLine(out, "N+", game.first);
     AppendLine(out, "N-", game.second);
     AppendLine(out, "$START_TIME:", DateText(game.entry));

@@ -82,7 +82,8 @@ TEST(ExportRecords, HeaderAndResultOfEachFormat) {
           "▲２六歩    △８四歩    ▲２五歩    △３二金    ▲７六歩    △３四歩"},
          {"▲９一歩成    △７七桂成    ▲同　馬    △６七銀", "まで232手で後手の勝ち"}},
         {"csa",
-         {"V2.2", "N+板谷四郎八段", "N-大山康晴八段", "$START_TIME:1950/05/16", "PI", "+", "+2726FU", "-8384FU"},
+         {"'CSA encoding=UTF-8", "V3.0", "N+板谷四郎八段", "N-大山康晴八段", "$START_TIME:1950/05/16", "PI", "+", "+2726FU",
+          "-8384FU"},
          {"+6877UM", "-0067GI", "%TORYO"}},
     };
     for (const Case& c : cases) {
@@ -92,7 +93,7 @@ TEST(ExportRecords, HeaderAndResultOfEachFormat) {
         ASSERT_GT(lines.size(), c.head.size());
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.head.size()), c.head) << c.format;
         // The first record ends where the second begins.
-        const std::string start = c.head[0].substr(0, c.head[0].find('/') - 4);  // "開始日時：" or "V2.2"
+        const std::string start = c.head[0].substr(0, c.head[0].find('/') - 4);  // "開始日時：" or CSA's first line
         const auto second = std::find_if(lines.begin() + 1, lines.end(), [&](const std::string& l) { return l.starts_with(start); });
         ASSERT_NE(second, lines.end()) << c.format;
         const auto end = second - 1;  // the separator line

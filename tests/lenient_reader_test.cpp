@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "convert/encoding.h"
 #include "convert/lenient_moves.h"
@@ -244,6 +245,78 @@ TEST(LenientReader, Encodings) {
     EXPECT_EQ(unmapped, 2);
 }
 
+// Characters that need more than a table look-up, each fed whole and in pieces that cut its bytes: the
+// stand-ins, characters of code page 932's own ranges, characters and sequences without a Shift-JIS form
+// (each 〓 and counted), byte-order marks, and sequences cut inside or at the end of the text.
+TEST(ShiftJisConverter, TrickyCharacters) {
+    using namespace std::string_literals;
+    const std::string geta = "\x81\xAC";
+    const auto le = [](std::u16string_view units) {
+        std::string bytes;
+        for (char16_t u : units) bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        TextEncoding from;
+        std::string bytes, sjis;
+        int unmapped;
+    } cases[] = {
+        {"stand-ins", TextEncoding::Utf8, "☗☖〜‖−¢£¬—",
+         "\x81\xA3\x81\xA2\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C", 0},
+        {"NEC and IBM rows, half-width kana", TextEncoding::Utf8, "①ｶ髙﨑・〓",
+         "\x87\x40\xB6\xFB\xFC\xFA\xB1\x81\x45\x81\xAC", 0},
+        {"ASCII of every kind, past a word", TextEncoding::Utf8, "\\~ \t0123456789abcdef\x7F田",
+         "\\~ \t0123456789abcdef\x7F\x93\x63", 0},
+        {"no form in code page 932", TextEncoding::Utf8, "é€\xEF\xBF\xBD", geta + geta + geta, 3},
+        {"four bytes", TextEncoding::Utf8, "𠮷田🀄", geta + "\x93\x63" + geta, 2},
+        {"a surrogate in UTF-8", TextEncoding::Utf8, "A\xED\xA0\x80" "B", "A" + geta + geta + geta + "B", 3},
+        {"U+D7FF, the last before the surrogates", TextEncoding::Utf8, "\xED\x9F\xBF", geta, 1},
+        {"overlong forms", TextEncoding::Utf8, "\xC0\x80\xE0\x80\x80", geta + geta + geta + geta + geta, 5},
+        {"beyond U+10FFFF", TextEncoding::Utf8, "\xF4\x90\x80\x80", geta + geta + geta + geta, 4},
+        {"stray continuation bytes", TextEncoding::Utf8, "\x80\xBF" "a", geta + geta + "a", 2},
+        {"a mark first is dropped, later kept", TextEncoding::Utf8, "\xEF\xBB\xBFx\xEF\xBB\xBFy", "x" + geta + "y", 1},
+        {"cut inside the text", TextEncoding::Utf8, "A\xE7\x94\nB", "A" + geta + geta + "\nB", 2},
+        {"cut at the end", TextEncoding::Utf8, "乙\xF0\x9F\x80", "\x89\xB3" + geta, 1},
+        {"UTF-16 pairs and lone halves", TextEncoding::Utf16Le,
+         "\xFF\xFE" + le(u"A\xD800" u"B\xDC00" u"C\xD83D\xDE00" u"\x7530"), "A" + geta + "B" + geta + "C" + geta + "\x93\x63", 3},
+        {"UTF-16 cut in a pair and in a unit", TextEncoding::Utf16Le, le(u"\x7530\xD800") + "A",
+         "\x93\x63" + geta + geta, 2},
+        {"UTF-16 big-endian", TextEncoding::Utf16Be, "\xFE\xFF\x75\x30\xDC\x00\x00" "A"s, "\x93\x63" + geta + "A", 1},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(chunk));
+            ShiftJisConverter converter(c.from);
+            std::string out;
+            const std::size_t step = chunk ? chunk : c.bytes.size();
+            for (std::size_t at = 0; at < c.bytes.size(); at += step)
+                converter.Convert(std::string_view(c.bytes).substr(at, step), out);
+            converter.Finish(out);
+            EXPECT_EQ(out, c.sjis);
+            EXPECT_EQ(converter.Unmapped(), c.unmapped);
+        }
+    }
+    // Threads that convert at once each come to the same bytes.
+    std::vector<std::string> outs(4);
+    std::vector<std::thread> threads;
+    for (std::string& out : outs) {
+        threads.emplace_back([&out, &cases] {
+            for (int round = 0; round < 50; ++round)
+                for (const Case& c : cases) {
+                    ShiftJisConverter converter(c.from);
+                    converter.Convert(c.bytes, out);
+                    converter.Finish(out);
+                }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    std::string expected;
+    for (int round = 0; round < 50; ++round)
+        for (const Case& c : cases) expected += c.sjis;
+    for (const std::string& out : outs) EXPECT_EQ(out, expected);
+}
+
 TEST(GuessEncoding, FromTheFirstBytes) {
     const std::string utf8 = "先手：甲\n";
     struct Case {
@@ -261,6 +334,9 @@ TEST(GuessEncoding, FromTheFirstBytes) {
         {utf8 + "\xE7\x94" + "\n", TextEncoding::ShiftJis, false},
         {utf8 + "\xE0\x80", TextEncoding::ShiftJis, false},
         {"ASCII and a lead byte \xE7", TextEncoding::ShiftJis, false},  // no character beyond ASCII
+        {"caf\xC3\xA9 \xF0\x9F\x80\x84", TextEncoding::Utf8, false},
+        {utf8 + "\xED\xA0\x80", TextEncoding::ShiftJis, false},  // a surrogate
+        {utf8 + "\xC0\x80", TextEncoding::ShiftJis, false},      // an overlong NUL
         {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, true},
         {"\xFF\xFE" + Utf16(utf8, false), TextEncoding::Utf16Le, true},
         {"\xFE\xFF" + Utf16(utf8, true), TextEncoding::Utf16Be, true},
@@ -271,6 +347,12 @@ TEST(GuessEncoding, FromTheFirstBytes) {
         const EncodingGuess g = GuessEncoding(c.bytes);
         EXPECT_EQ(g.encoding, c.encoding) << c.bytes;
         EXPECT_EQ(g.bom, c.bom) << c.bytes;
+        // The lenient reader tells UTF-8 by converting the bytes: the same answer.
+        if (MarkedEncoding(c.bytes)) continue;
+        ShiftJisConverter converter(TextEncoding::Utf8);
+        std::string out;
+        const bool utf8 = converter.ConvertUtf8(c.bytes, out) && converter.BeyondAscii();
+        EXPECT_EQ(utf8, c.encoding == TextEncoding::Utf8) << c.bytes;
     }
 }
 
