@@ -351,8 +351,8 @@ TEST(GuessEncoding, FromTheFirstBytes) {
         if (MarkedEncoding(c.bytes)) continue;
         ShiftJisConverter converter(TextEncoding::Utf8);
         std::string out;
-        const bool utf8 = converter.ConvertUtf8(c.bytes, out) && converter.BeyondAscii();
-        EXPECT_EQ(utf8, c.encoding == TextEncoding::Utf8) << c.bytes;
+        const bool readAsUtf8 = converter.ConvertUtf8(c.bytes, out) && converter.BeyondAscii();
+        EXPECT_EQ(readAsUtf8, c.encoding == TextEncoding::Utf8) << c.bytes;
     }
 }
 
