@@ -62,6 +62,8 @@ TEST(KifReader, FormsOfARecord) {
         {"marks, half-width digits, 王, modifiers written beside the source",
          Sjis(std::string(kExported) +
               "1 ▲76歩(77)\n2 △３四歩(33)\n3 ▲２二角成(88)\n4 △同　銀上(31)\n5 ▲４五角打\n6 △投了\n")},
+        {"full-width move numbers, a full-width space or a tab behind them",
+         Sjis(std::string(kExported) + "１ ７六歩(77)\n２　３四歩(33)\n  ３\t２二角成(88)\n４ 同　銀(31)\n５ ４五角打\n６ 投了\n")},
         {"sources left out: the moves are found from their notation",
          Sjis(std::string(kExported) + "1 ７六歩\n2 ３四歩\n3 ２二角成\n4 同　銀\n5 ４五角打\n6 投了\n")},
         {"CR LF", Sjis(Replace(std::string(kExported) + kMoves, "\n", "\r\n"))},
@@ -207,6 +209,9 @@ TEST(KifReader, StartingPositions) {
         {"no 手合割", "", true},
         {"香落ち", "手合割：香落ち\n", false},
         {"その他", "手合割：その他\n", false},
+        {"その他 with the standard start drawn", "手合割：その他　\n" + standard + "先手番\n", true},
+        {"その他 with a lance off", "手合割：その他\n" + Replace(standard, "|v香v桂", "| ・v桂"), false},
+        {"香落ち with the standard start drawn", "手合割：香落ち\n" + standard, false},
         {"the standard start drawn", standard + "先手番\n", true},
         {"the standard start, the second player to move", standard + "後手番\n", false},
         {"a lance off", Replace(standard, "|v香v桂", "| ・v桂"), false},
@@ -327,6 +332,7 @@ TEST(RecordFormat, ToldByTheFirstLines) {
     } cases[] = {
         {"KIF", std::string(kExported) + kMoves, RecordFormat::Kif},
         {"KIF without its table line", "先手：甲\n後手：乙\n   1 ７六歩(77)\n", RecordFormat::Kif},
+        {"KIF with full-width move numbers", "先手：甲\n後手：乙\n１ ７六歩(77)\n", RecordFormat::Kif},
         {"KIF that begins with a result", "先手：甲\n後手：乙\n   1 投了\n", RecordFormat::Kif},
         {"KIF with a version line", "#KIF version=2.0 encoding=UTF-8\n", RecordFormat::Kif},
         {"KI2", "先手：甲\n後手：乙\n▲７六歩    △３四歩\nまで2手で中断\n", RecordFormat::Ki2},
