@@ -63,7 +63,6 @@ private:
     // Starts a game's header where none is open, or the next game where this one's moves began or the key
     // was already met.
     void OpenFor(unsigned key);
-    void Note(Unstored part);
     void EndGame();
 
     GameReading& game_;
@@ -74,7 +73,6 @@ private:
     bool drawn_ = false;         // 手合割：その他: the board diagram decides
     bool decided_ = false;       // a result written as a move ended the game: a まで line does not change it
     std::uint16_t rowsSeen_ = 0, rowsStandard_ = 0;  // board diagram rows (bit r for rank r)
-    UnstoredParts pending_{};    // met before the game's first line
 };
 
 }  // namespace kumiban

@@ -210,6 +210,8 @@ TEST(KifReader, StartingPositions) {
         {"香落ち", "手合割：香落ち\n", false},
         {"その他", "手合割：その他\n", false},
         {"その他 with the standard start drawn", "手合割：その他　\n" + standard + "先手番\n", true},
+        {"the file numbers over the diagram in half-width digits",
+         Replace(standard, "  ９ ８ ７ ６ ５ ４ ３ ２ １", "  9 8 7 6 5 4 3 2 1"), true},
         {"その他 with a lance off", "手合割：その他\n" + Replace(standard, "|v香v桂", "| ・v桂"), false},
         {"香落ち with the standard start drawn", "手合割：香落ち\n" + standard, false},
         {"the standard start drawn", standard + "先手番\n", true},
