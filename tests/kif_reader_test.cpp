@@ -218,6 +218,7 @@ TEST(KifReader, StartingPositions) {
         {"the standard start, the second player to move", standard + "後手番\n", false},
         {"a lance off", Replace(standard, "|v香v桂", "| ・v桂"), false},
         {"a pawn in hand", Replace(standard, "先手の持駒：なし", "先手の持駒：歩"), false},
+        {"a pawn in hand, written 持ち駒", Replace(standard, "先手の持駒：なし", "先手の持ち駒：歩"), false},
         {"a row left out", Replace(standard, "| ・ ・ ・ ・ ・ ・ ・ ・ ・|五\n", ""), false},
         {"a row that does not read", Replace(standard, "|v歩v歩v歩v歩v歩v歩v歩v歩v歩|三", "|v歩v歩v歩|三"), false},
     };
