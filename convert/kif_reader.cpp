@@ -267,7 +267,8 @@ void KifReader::ReadLine(std::string_view line) {
         (part_ == Part::Moves || LooksLikeKifMove(move)))
         return TakeMoveLine(number, move);
     if (line[0] == '*' || line[0] == '&') return game_.NoteUnstored(Unstored::Comments);
-    if (line.starts_with(kif::Variation) && (At(line, 4, kif::Colon) || At(line, 4, ":"))) {
+    if (const std::string_view lead = line.substr(SkipSpaces(line, 0));
+        lead.starts_with(kif::Variation) && (At(lead, 4, kif::Colon) || At(lead, 4, ":"))) {
         if (part_ == Part::Between) return;
         part_ = Part::SideLines;
         return game_.NoteUnstored(Unstored::SideLines);

@@ -133,6 +133,8 @@ TEST(KifReader, WhatIsReadPast) {
          "3 ２六歩(27)\n\n変化：3手\n3 ６六歩(67)\n",
          Unstored::SideLines},
         {"a + alone", "1 ７六歩(77)\n2 ３四歩(33)+\n3 ２六歩(27)\n", Unstored::SideLines},
+        {"a side line behind a game with no end, its 変化 indented",
+         "1 ７六歩(77)\n2 ３四歩(33)+\n3 ２六歩(27)\n　変化:2手\n2 ８四歩(83)\n3 ２五歩(26)\n", Unstored::SideLines},
         {"times", "1 ７六歩(77) ( 0:01/00:00:01)\n2 ３四歩(33) ( 0:00/00:00:00)\n3 ２六歩(27)\n", Unstored::Times},
         {"all times zero", "1 ７六歩(77) ( 0:00/00:00:00)\n2 ３四歩(33) (00:00/00:00:00)\n3 ２六歩(27)\n", {}},
         {"everything",
