@@ -67,6 +67,12 @@ bool IsMoveText(std::string_view s) {
            IsDigit(s[4]) && IsUpper(s[5]) && IsUpper(s[6]);
 }
 
+// 7776FU: a move written without its side, as a few programs export one (the side is the move's parity).
+bool IsUnsignedMoveText(std::string_view s) {
+    return s.size() >= 6 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[2]) && IsDigit(s[3]) && IsUpper(s[4]) &&
+           IsUpper(s[5]);
+}
+
 bool IsCsaStatement(std::string_view s) {
     if (s.size() == 1) return s[0] == '+' || s[0] == '-';
     if (s.size() < 2) return false;
@@ -161,7 +167,14 @@ void CsaReader::Statement(std::string_view s) {
         case '%': Open(false); return Special(s.substr(1));
         case 'T': unstored_ |= Unstored::Times; return;
         case '\'': return Comment(s.substr(1));
-        default: return;
+        default:
+            if (IsUnsignedMoveText(s)) {
+                Open(false);
+                const char sign = SideOfMove(movesRead_) == First ? '+' : '-';
+                const char text[7] = {sign, s[0], s[1], s[2], s[3], s[4], s[5]};
+                Move(std::string_view(text, 7));
+            }
+            return;
     }
 }
 

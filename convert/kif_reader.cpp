@@ -14,6 +14,7 @@ inline constexpr std::string_view Colon = "\x81\x46";                   // ：
 inline constexpr std::string_view Table = "\x8E\xE8\x90\x94";           // 手数 (of 手数----指手----)
 inline constexpr std::string_view Variation = "\x95\xCF\x89\xBB";       // 変化
 inline constexpr std::string_view Even = "\x95\xBD\x8E\xE8";            // 平手
+inline constexpr std::string_view Drawn = "\x82\xBB\x82\xCC\x91\xBC";      // その他 (the diagram tells)
 inline constexpr std::string_view None = "\x82\xC8\x82\xB5";            // なし
 inline constexpr std::string_view Vacant = "\x81\x45";                  // ・
 inline constexpr std::string_view Not = "\x95\x73";                     // 不 (of 不成)
@@ -40,6 +41,10 @@ constexpr struct {
     {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},        // 後手の持駒
     {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},        // 下手の持駒
     {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},        // 上手の持駒
+    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 先手の持ち駒
+    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 後手の持ち駒
+    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 下手の持ち駒
+    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 上手の持ち駒
     {"\x8A\xFB\x90\xED", Action::Other, true},                               // 棋戦
     {"\x95\x5C\x91\xE8", Action::Other, true},                               // 表題
 };
@@ -233,8 +238,15 @@ constexpr std::uint16_t kAllRanks = 0x3FE;  // bits 1..9
 
 bool SplitKifMoveLine(std::string_view line, int& number, std::string_view& move) {
     std::size_t at = SkipSpaces(line, 0), digits = 0;
-    for (number = 0; at < line.size() && line[at] >= '0' && line[at] <= '9' && digits < 6; ++at, ++digits)
-        number = number * 10 + (line[at] - '0');
+    for (number = 0; digits < 6; ++digits) {
+        if (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+            number = number * 10 + (line[at++] - '0');
+        } else if (const unsigned code = CodeAt(line, at); code >= 0x824F && code <= 0x8258) {  // ０ to ９
+            number = number * 10 + static_cast<int>(code - 0x824F), at += 2;
+        } else {
+            break;
+        }
+    }
     if (digits == 0 || digits > 5 || !SpaceAt(line, at)) return false;
     move = line.substr(SkipSpaces(line, at));
     return true;
@@ -243,7 +255,7 @@ bool SplitKifMoveLine(std::string_view line, int& number, std::string_view& move
 bool LooksLikeKifMove(std::string_view move) {
     move.remove_prefix(MarkAt(move, 0));
     std::size_t w = 0;
-    return DigitAt(move, 0, w) || At(move, 0, tok::Same) || ResultWordAt(move);
+    return (DigitAt(move, 0, w) && RankAt(move, w, w)) || At(move, 0, tok::Same) || ResultWordAt(move);
 }
 
 void KifReader::ReadLine(std::string_view line) {
@@ -255,7 +267,8 @@ void KifReader::ReadLine(std::string_view line) {
         (part_ == Part::Moves || LooksLikeKifMove(move)))
         return TakeMoveLine(number, move);
     if (line[0] == '*' || line[0] == '&') return game_.NoteUnstored(Unstored::Comments);
-    if (line.starts_with(kif::Variation) && (At(line, 4, kif::Colon) || At(line, 4, ":"))) {
+    if (const std::string_view lead = line.substr(SkipSpaces(line, 0));
+        lead.starts_with(kif::Variation) && (At(lead, 4, kif::Colon) || At(lead, 4, ":"))) {
         if (part_ == Part::Between) return;
         part_ = Part::SideLines;
         return game_.NoteUnstored(Unstored::SideLines);
@@ -267,8 +280,9 @@ void KifReader::ReadLine(std::string_view line) {
         part_ = Part::Ended;
         return;
     }
-    if (SplitKifMoveLine(line, number, move) && (part_ == Part::Moves || LooksLikeKifMove(move)))
-        return TakeMoveLine(number, move);
+    // Behind a tab, a full-width space or a full-width number only a move: the file numbers over a board
+    // diagram (９ ８ ７ …) read as a numbered line too.
+    if (SplitKifMoveLine(line, number, move) && LooksLikeKifMove(move)) return TakeMoveLine(number, move);
     const std::string_view text = Trimmed(line);
     if (text.starts_with(kif::Table) && At(text, kif::Table.size(), "-")) return OpenFor(TableKey);
     if (TakeHeaderLine(text)) return;
@@ -317,7 +331,10 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
             break;
         case Action::First: game_.TakeFirstName(value); break;
         case Action::Second: game_.TakeSecondName(value); break;
-        case Action::Handicap: handicap_ |= !value.empty() && value != kif::Even; break;
+        case Action::Handicap:
+            drawn_ |= value == kif::Drawn;
+            handicap_ |= !value.empty() && value != kif::Even && value != kif::Drawn;
+            break;
         case Action::Hand: handicap_ |= !value.empty() && value != kif::None; break;
         case Action::Other: break;
     }
@@ -388,13 +405,13 @@ void KifReader::TakeMove(int number, std::string_view move) {
 
 void KifReader::BeginMoves() {
     part_ = Part::Moves;
-    if (rowsSeen_ && (rowsSeen_ != kAllRanks || rowsStandard_ != kAllRanks)) handicap_ = true;
+    if ((rowsSeen_ || drawn_) && (rowsSeen_ != kAllRanks || rowsStandard_ != kAllRanks)) handicap_ = true;
 }
 
 void KifReader::Open() {
     part_ = Part::Header;
     keys_ = 0;
-    byStartDate_ = handicap_ = decided_ = false;
+    byStartDate_ = handicap_ = drawn_ = decided_ = false;
     rowsSeen_ = rowsStandard_ = 0;
     game_.StartMoves();
     game_.TakeFirstName({});

@@ -14,7 +14,8 @@
 //   *comment, **comment, &bookmark      read past, noted as not stored
 //   変化：3手                           side lines, read past to the next game
 // A board diagram in the header (後手の持駒：, |v香v桂…|一, 先手番) that is the standard start is an even
-// game; any other diagram, pieces in hand, 手合割 other than 平手 or the second player to move make a game
+// game, also under 手合割：その他; any other diagram, pieces in hand, 手合割 other than 平手 (or その他 with
+// no diagram of the standard start) or the second player to move make a game
 // the format has no place for, which is read past and handed on not to be written. A header line after a
 // game's moves starts the next game. Moves are played as written: the source (77) moves the piece named,
 // and where the board does not bear that out the move is noted; a board move without a source is found
@@ -28,12 +29,12 @@
 
 namespace kumiban {
 
-// A move line: the move number (at most 5 digits, behind any spaces) and the text behind the spaces that
+// A move line: the move number (at most 5 digits, half-width or full-width, behind any spaces) and the text behind the spaces that
 // follow it. False for any other line.
 bool SplitKifMoveLine(std::string_view line, int& number, std::string_view& move);
 
-// A move text that begins as a KIF move does: a destination (a digit, or 同) or a result word, behind an
-// optional mark.
+// A move text that begins as a KIF move does: a destination (a digit and a rank, or 同) or a result word,
+// behind an optional mark.
 bool LooksLikeKifMove(std::string_view move);
 
 class KifReader final : public RecordLines {
@@ -62,7 +63,6 @@ private:
     // Starts a game's header where none is open, or the next game where this one's moves began or the key
     // was already met.
     void OpenFor(unsigned key);
-    void Note(Unstored part);
     void EndGame();
 
     GameReading& game_;
@@ -70,9 +70,9 @@ private:
     unsigned keys_ = 0;          // the Keys met in this game
     bool byStartDate_ = false;   // the date came from 開始日時, which 対局日 does not replace
     bool handicap_ = false;      // not written, its moves not played
+    bool drawn_ = false;         // 手合割：その他: the board diagram decides
     bool decided_ = false;       // a result written as a move ended the game: a まで line does not change it
     std::uint16_t rowsSeen_ = 0, rowsStandard_ = 0;  // board diagram rows (bit r for rank r)
-    UnstoredParts pending_{};    // met before the game's first line
 };
 
 }  // namespace kumiban

@@ -111,6 +111,9 @@ TEST(CsaReader, FormsOfARecord) {
         {"rows with their trailing spaces left out",
          "V2.2\n" + header + Replace(Rows(), " \n", "\n") + "+\n" + OpeningMoves() + "%TORYO\n", sjis, none},
         {"no position", "V2.2\n" + header + OpeningMoves() + "%TORYO\n", sjis, none},
+        {"no version, the position in rows, moves without their side and with times behind them",
+         header + Rows() + "+\n" + Replace(Replace(OpeningMoves(1, ",T3"), "+", ""), "-", "") + "%TORYO\n", utf8,
+         times},
         {"comments, engine comments, a summary",
          "'棋譜ファイル\nV2.2\n" + header + "PI\n+\n'** 30 -3334FU\n" + OpeningMoves(1, "\n'*評価値 12") +
              "%TORYO\n'summary:toryo:甲 lose:乙 win\n'$END_TIME:2007/12/24 11:00:00\n",
