@@ -695,7 +695,8 @@ private slots:
     // names none of those games: they are in no file.
     void ACancelledRunSaysThatNothingWasWritten() {
         const QByteArray game = Sjis(kDropNotHeld);
-        for (int i = 0; i < 1000; ++i) QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game));
+        // Enough files that the run is still reading when the cancel reaches it, on every thread it has.
+        for (int i = 0; i < 5000; ++i) QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 5, 10, QLatin1Char('0'))), game));
         const QByteArray oldList = "a game list from before", oldMoves = "its moves";
         QVERIFY(WriteAll(Work("games.mix"), oldList));
         QVERIFY(WriteAll(Work("games.mKF"), oldMoves));
