@@ -25,9 +25,9 @@ enum class DialogText {
     NoteColumn,
     SaveButton,
     CloseButton,
-    SaveTitle,       // of the file dialog that 保存… opens
-    ReportFiles,     // its filter for JSON Lines files
-    CannotSave,      // %1: the path
+    SaveTitle,    // of the file dialog that 保存… opens
+    ReportFiles,  // its filter for JSON Lines files
+    CannotSave,   // %1: the path
     Count
 };
 

@@ -128,7 +128,8 @@ void CKumibanDlg::CreateControls() {
     for (CPathEdit* edit : {ki2Field_, outputField_}) edit->SetWindowMenu(actions());
 
     // Not modal, so that the dialog's close button still reaches the dialog while it shows.
-    progress_ = new QProgressDialog(QStringLiteral("KI2ファイルを変換しています。"), QStringLiteral("中止"), 0, 0, this);
+    progress_ =
+        new QProgressDialog(QStringLiteral("KI2ファイルを変換しています。"), QStringLiteral("中止"), 0, 0, this);
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setWindowTitle(windowTitle());
     progress_->setWindowModality(Qt::NonModal);
@@ -178,17 +179,15 @@ void CKumibanDlg::OnContextMenuKey() {
 void CKumibanDlg::keyPressEvent(QKeyEvent* event) {
     auto* button = qobject_cast<QPushButton*>(focusWidget());
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (button && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
-        button->click();
-    else
-        QDialog::keyPressEvent(event);
+    if (button && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) button->click();
+    else QDialog::keyPressEvent(event);
 }
 
 bool CKumibanDlg::TakeField(QLineEdit* field, QString& value) {
     value = field->text();
     if (value.size() <= kMaxChars) return true;
-    QMessageBox box(QMessageBox::Warning, windowTitle(), QStringLiteral("%1 文字以内で入力してください。").arg(kMaxChars),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    QStringLiteral("%1 文字以内で入力してください。").arg(kMaxChars), QMessageBox::Ok, this);
     FitCaption(box);
     box.exec();
     field->setFocus();
@@ -217,13 +216,18 @@ void CKumibanDlg::Browse(FileRequest request, QLineEdit* field, QString& path, c
 }
 
 void CKumibanDlg::OnBrowseKi2() {
-    Browse({FileRequest::Open, QStringLiteral("SET KI2 FILE NAME"), {},
-            {QStringLiteral("KI2 FILES (*.ki2)"), QStringLiteral("TEXT FILES (*.txt)"), QStringLiteral("All FILES (*)")}},
-           ki2Field_, ki2Path_, kKi2Entry);
+    Browse(
+        {FileRequest::Open,
+         QStringLiteral("SET KI2 FILE NAME"),
+         {},
+         {QStringLiteral("KI2 FILES (*.ki2)"), QStringLiteral("TEXT FILES (*.txt)"), QStringLiteral("All FILES (*)")}},
+        ki2Field_, ki2Path_, kKi2Entry);
 }
 
 void CKumibanDlg::OnBrowseOutput() {
-    Browse({FileRequest::Save, QStringLiteral("SET 組盤 FILE NAME"), {},
+    Browse({FileRequest::Save,
+            QStringLiteral("SET 組盤 FILE NAME"),
+            {},
             {QStringLiteral("組盤 FILES (*.mix)"), QStringLiteral("All FILES (*)")}},
            outputField_, outputPath_, kOutputEntry);
 }
@@ -341,9 +345,10 @@ void CKumibanDlg::done(int result) {
 // A game list file chosen in a file dialog, in the viewer.
 void CKumibanDlg::OnView() {
     if (!DoDataExchange(true)) return;
-    const QString path =
-        chooser_(this, {FileRequest::Open, TextOf(ViewerText::OpenTitle, language_), outputPath_,
-                        {TextOf(ViewerText::ListFiles, language_), QStringLiteral("All FILES (*)")}});
+    const QString path = chooser_(this, {FileRequest::Open,
+                                         TextOf(ViewerText::OpenTitle, language_),
+                                         outputPath_,
+                                         {TextOf(ViewerText::ListFiles, language_), QStringLiteral("All FILES (*)")}});
     if (!path.isEmpty()) ShowViewer(path);
 }
 

@@ -32,8 +32,9 @@ public:
 
     // The language of what the dialog says beside its fixed texts; the clock gives the time the default
     // date of a game is taken from.
-    explicit CKumibanDlg(DialogLanguage language = DialogLanguage::English,
-                         Clock clock = [] { return std::time(nullptr); }, QWidget* parent = nullptr);
+    explicit CKumibanDlg(
+        DialogLanguage language = DialogLanguage::English, Clock clock = [] { return std::time(nullptr); },
+        QWidget* parent = nullptr);
 
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
     void SetConversion(Conversion conversion) { conversion_.SetConversion(std::move(conversion)); }
@@ -76,8 +77,8 @@ private:
     const QString section_ = QStringLiteral("File");
     FileChooser chooser_ = ChooseFile;
     const DialogLanguage language_;
-    bool running_ = false;      // from a convert press until its run has ended
-    bool runLenient_ = false;   // the reading the run was started with
+    bool running_ = false;     // from a convert press until its run has ended
+    bool runLenient_ = false;  // the reading the run was started with
     CConversionThread conversion_{state_};
     QTimer progressPoll_;
 

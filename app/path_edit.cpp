@@ -9,9 +9,7 @@
 // The line edit's own length limit would cut a pasted text as well: typing is limited here instead.
 CPathEdit::CPathEdit(int typingLimit, QWidget* parent) : QLineEdit(parent), typingLimit_(typingLimit) {}
 
-int CPathEdit::Room() const {
-    return std::max<int>(0, typingLimit_ - (text().size() - selectedText().size()));
-}
+int CPathEdit::Room() const { return std::max<int>(0, typingLimit_ - (text().size() - selectedText().size())); }
 
 void CPathEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();

@@ -7,8 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-CReportDlg::CReportDlg(DialogLanguage language, QWidget* parent)
-    : QDialog(parent, Qt::Window), model_(language) {
+CReportDlg::CReportDlg(DialogLanguage language, QWidget* parent) : QDialog(parent, Qt::Window), model_(language) {
     setWindowTitle(TextOf(DialogText::ReportTitle, language));
     setSizeGripEnabled(true);
 

@@ -14,8 +14,7 @@ bool EndedUnwritten(kumiban::RunStatus status) {
 
 }  // namespace
 
-RunMessage MessageOfRun(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report,
-                        DialogLanguage language) {
+RunMessage MessageOfRun(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report, DialogLanguage language) {
     RunMessage message;
     message.text = QString::fromStdString(outcome.message);
     if (outcome.converted()) {

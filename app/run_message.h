@@ -8,10 +8,9 @@
 #include "convert/run_report.h"
 
 struct RunMessage {
-    QString text;         // the run's message
-    QString informative;  // under it; empty when there is nothing to add
+    QString text;          // the run's message
+    QString informative;   // under it; empty when there is nothing to add
     bool details = false;  // the report names files: the report window has lines to show
 };
 
-RunMessage MessageOfRun(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report,
-                        DialogLanguage language);
+RunMessage MessageOfRun(const kumiban::RunOutcome& outcome, const kumiban::RunReport& report, DialogLanguage language);

@@ -557,7 +557,7 @@ void CViewerWnd::OnExport() {
         file.Discard();
         Fail(TextOf(ViewerText::CannotExport, language_).arg(path),
              kumiban::IsInputFile(error) ? Shown(pair_->ListPath())
-                                       : QString::fromStdString(kumiban::DescribeError(error)));
+                                         : QString::fromStdString(kumiban::DescribeError(error)));
         return;
     }
     statusBar()->showMessage(TextOf(ViewerText::Exported, language_).arg(path), 5000);

@@ -116,7 +116,8 @@ int PrintSfen(const std::string& list, long long game, int ply) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "pair") == 0) return MakePair(std::atoll(argv[2]), argv[3]);
-    if (argc == 5 && std::strcmp(argv[1], "sfen") == 0) return PrintSfen(argv[2], std::atoll(argv[3]), std::atoi(argv[4]));
+    if (argc == 5 && std::strcmp(argv[1], "sfen") == 0)
+        return PrintSfen(argv[2], std::atoll(argv[3]), std::atoi(argv[4]));
     std::fputs("usage: kumiban-find-bench pair N GAMELIST | sfen GAMELIST N PLY\n", stderr);
     return 2;
 }

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return 1;
     const long long wall = NowNs() - start;
-    std::printf("wall_ns=%lld user_us=%lld sys_us=%lld maxrss_kb=%ld status=%d\n", wall,
-                Microseconds(usage.ru_utime), Microseconds(usage.ru_stime), usage.ru_maxrss,
+    std::printf("wall_ns=%lld user_us=%lld sys_us=%lld maxrss_kb=%ld status=%d\n", wall, Microseconds(usage.ru_utime),
+                Microseconds(usage.ru_stime), usage.ru_maxrss,
                 WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     return 0;
 }

@@ -17,19 +17,22 @@ struct Movement {
 };
 constexpr unsigned kGoldSteps = Front | Back | Sides | FrontDiagonals;
 constexpr Movement kMovement[16] = {
-    {},                                    // 0: no piece
-    {Front, 0},                            // pawn
-    {0, Front},                            // lance
-    {0, 0, true},                          // knight
-    {Front | Diagonal, 0},                 // silver
-    {kGoldSteps, 0},                       // gold
-    {0, Diagonal},                         // bishop
-    {0, Orthogonal},                       // rook
-    {Orthogonal | Diagonal, 0},            // king
-    {kGoldSteps, 0}, {kGoldSteps, 0}, {kGoldSteps, 0}, {kGoldSteps, 0},  // と 成香 成桂 成銀
-    {},                                    // 13: no piece
-    {Orthogonal, Diagonal},                // horse
-    {Diagonal, Orthogonal},                // dragon
+    {},                          // 0: no piece
+    {Front, 0},                  // pawn
+    {0, Front},                  // lance
+    {0, 0, true},                // knight
+    {Front | Diagonal, 0},       // silver
+    {kGoldSteps, 0},             // gold
+    {0, Diagonal},               // bishop
+    {0, Orthogonal},             // rook
+    {Orthogonal | Diagonal, 0},  // king
+    {kGoldSteps, 0},
+    {kGoldSteps, 0},
+    {kGoldSteps, 0},
+    {kGoldSteps, 0},         // と 成香 成桂 成銀
+    {},                      // 13: no piece
+    {Orthogonal, Diagonal},  // horse
+    {Diagonal, Orthogonal},  // dragon
 };
 
 // A set of directions mapped through a permutation of the eight.

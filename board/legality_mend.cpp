@@ -10,8 +10,8 @@ Source SearchAgain(const Search& s, FindSource find, Cursor text) { return find(
 // The text can also be read as a drop written without 打.
 bool CouldBeDrop(const Search& s, const Cursor& afterName, const Hands& hands) {
     if (!HoldsInHand(s, hands) || s.At(s.file, s.rank) != Empty) return false;
-    for (Token word : {tok::Right, tok::Left, tok::Straight, tok::Up, tok::Back, tok::Sideways, tok::Go,
-                       tok::Promote, tok::Not})
+    for (Token word :
+         {tok::Right, tok::Left, tok::Straight, tok::Up, tok::Back, tok::Sideways, tok::Go, tok::Promote, tok::Not})
         if (afterName.At(word)) return false;
     return true;
 }

@@ -36,14 +36,28 @@ constexpr auto kRuleByCode = [] {
     return table;
 }();
 
-constexpr TokenTable kRanks = TokenTable::Of({{tok::Ranks[0], 1}, {tok::Ranks[1], 2}, {tok::Ranks[2], 3},
-                                                {tok::Ranks[3], 4}, {tok::Ranks[4], 5}, {tok::Ranks[5], 6},
-                                                {tok::Ranks[6], 7}, {tok::Ranks[7], 8}, {tok::Ranks[8], 9}});
+constexpr TokenTable kRanks = TokenTable::Of({{tok::Ranks[0], 1},
+                                              {tok::Ranks[1], 2},
+                                              {tok::Ranks[2], 3},
+                                              {tok::Ranks[3], 4},
+                                              {tok::Ranks[4], 5},
+                                              {tok::Ranks[5], 6},
+                                              {tok::Ranks[6], 7},
+                                              {tok::Ranks[7], 8},
+                                              {tok::Ranks[8], 9}});
 // The kinds 歩..玉 (1..8) take the promotion of a "成" before them; と 馬 龍 竜 name promoted pieces.
-constexpr TokenTable kPieceNames = TokenTable::Of(
-    {{tok::Names[0], Pawn}, {tok::Names[1], Lance}, {tok::Names[2], Knight}, {tok::Names[3], Silver},
-     {tok::Names[4], Gold}, {tok::Names[5], Bishop}, {tok::Names[6], Rook}, {tok::Names[7], King},
-     {tok::Tokin, Tokin}, {tok::Horse, Horse}, {tok::Dragon, Dragon}, {tok::DragonAlt, Dragon}});
+constexpr TokenTable kPieceNames = TokenTable::Of({{tok::Names[0], Pawn},
+                                                   {tok::Names[1], Lance},
+                                                   {tok::Names[2], Knight},
+                                                   {tok::Names[3], Silver},
+                                                   {tok::Names[4], Gold},
+                                                   {tok::Names[5], Bishop},
+                                                   {tok::Names[6], Rook},
+                                                   {tok::Names[7], King},
+                                                   {tok::Tokin, Tokin},
+                                                   {tok::Horse, Horse},
+                                                   {tok::Dragon, Dragon},
+                                                   {tok::DragonAlt, Dragon}});
 
 void ReadDestination(Cursor& c, MoveResult& result) {
     if (c.Take(tok::Same)) {

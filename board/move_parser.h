@@ -17,13 +17,13 @@ enum class MoveEnd : unsigned {
 // What makes a stored move doubtful: it may not be what the record meant. ParseMove finds the ones up to
 // MendedToDrop; a reader that takes sources written beside the notation adds SourceNotMover.
 enum class MoveDoubt : std::uint8_t {
-    Unresolved,              // no source: nothing was played, the stored source is the move before's
-    DropNotHeld,             // a drop (either end) of a kind the mover held none of before it
-    DragonSecondSearch,      // the dragon was found by its second search (a straight move written 右/左)
-    MendedSource,            // the legality mend chose another source than the search found first
-    MendedToDrop,            // the legality mend made the move a drop (end FallbackDrop)
-    SourceNotMover,          // a written source (77) holds no piece of the mover: the notation was searched
-    NotAsWritten,            // a move written by its squares that the board does not bear out: played as written
+    Unresolved,          // no source: nothing was played, the stored source is the move before's
+    DropNotHeld,         // a drop (either end) of a kind the mover held none of before it
+    DragonSecondSearch,  // the dragon was found by its second search (a straight move written 右/左)
+    MendedSource,        // the legality mend chose another source than the search found first
+    MendedToDrop,        // the legality mend made the move a drop (end FallbackDrop)
+    SourceNotMover,      // a written source (77) holds no piece of the mover: the notation was searched
+    NotAsWritten,        // a move written by its squares that the board does not bear out: played as written
 };
 using MoveDoubts = FlagSet<MoveDoubt, std::uint8_t>;
 

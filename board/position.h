@@ -20,8 +20,21 @@ constexpr Side SideOfMove(int moveIndex) { return Side(moveIndex & 1); }
 // Piece code: kind in the low three bits (0 king, 1 pawn .. 7 rook), +8 promoted (the king is 8),
 // +16 for the second player. The values are the first player's.
 enum Piece : Cell {
-    Empty = 0, Pawn, Lance, Knight, Silver, Gold, Bishop, Rook,
-    King, Tokin, PromotedLance, PromotedKnight, PromotedSilver, Horse = 14, Dragon = 15,
+    Empty = 0,
+    Pawn,
+    Lance,
+    Knight,
+    Silver,
+    Gold,
+    Bishop,
+    Rook,
+    King,
+    Tokin,
+    PromotedLance,
+    PromotedKnight,
+    PromotedSilver,
+    Horse = 14,
+    Dragon = 15,
 };
 inline constexpr Cell PromotedFlag = 8, SecondFlag = 16;
 

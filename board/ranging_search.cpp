@@ -20,19 +20,35 @@ struct Word {
 constexpr Word kBishopWords[2][5] = {
     {{tok::Right, ToRight}, {tok::Left, ToLeft}, {tok::Back, Backward}, {tok::Up, Forward}, {tok::Go, Forward}},
     {{tok::Left, ToLeft}, {tok::Right, ToRight}, {tok::Up, Forward}, {tok::Go, Forward}, {tok::Back, Backward}}};
-constexpr Word kRookWords[2][6] = {
-    {{tok::Right, ToRight}, {tok::Left, ToLeft}, {tok::Back, Backward}, {tok::Up, Forward}, {tok::Go, Forward},
-     {tok::Sideways, Sideways}},
-    {{tok::Left, ToLeft}, {tok::Right, ToRight}, {tok::Up, Forward}, {tok::Go, Forward}, {tok::Back, Backward},
-     {tok::Sideways, Sideways}}};
+constexpr Word kRookWords[2][6] = {{{tok::Right, ToRight},
+                                    {tok::Left, ToLeft},
+                                    {tok::Back, Backward},
+                                    {tok::Up, Forward},
+                                    {tok::Go, Forward},
+                                    {tok::Sideways, Sideways}},
+                                   {{tok::Left, ToLeft},
+                                    {tok::Right, ToRight},
+                                    {tok::Up, Forward},
+                                    {tok::Go, Forward},
+                                    {tok::Back, Backward},
+                                    {tok::Sideways, Sideways}}};
 constexpr Word kHorseWords[2][4] = {
     {{tok::Back, Backward}, {tok::Up, Forward}, {tok::Go, Forward}, {tok::Sideways, Sideways}},
     {{tok::Up, Forward}, {tok::Go, Forward}, {tok::Back, Backward}, {tok::Sideways, Sideways}}};
-constexpr Word kDragonWords[2][7] = {
-    {{tok::Straight, Straight}, {tok::Right, ToRight}, {tok::Left, ToLeft}, {tok::Back, Backward},
-     {tok::Up, Forward}, {tok::Go, Forward}, {tok::Sideways, Sideways}},
-    {{tok::Straight, Straight}, {tok::Left, ToLeft}, {tok::Right, ToRight}, {tok::Up, Forward},
-     {tok::Go, Forward}, {tok::Back, Backward}, {tok::Sideways, Sideways}}};
+constexpr Word kDragonWords[2][7] = {{{tok::Straight, Straight},
+                                      {tok::Right, ToRight},
+                                      {tok::Left, ToLeft},
+                                      {tok::Back, Backward},
+                                      {tok::Up, Forward},
+                                      {tok::Go, Forward},
+                                      {tok::Sideways, Sideways}},
+                                     {{tok::Straight, Straight},
+                                      {tok::Left, ToLeft},
+                                      {tok::Right, ToRight},
+                                      {tok::Up, Forward},
+                                      {tok::Go, Forward},
+                                      {tok::Back, Backward},
+                                      {tok::Sideways, Sideways}}};
 
 struct Direction {
     int df, dr;
@@ -42,10 +58,10 @@ struct Direction {
 
 // Offsets from the destination to a possible source, rays first; the same order for both sides.
 constexpr Direction kBishopDirs[] = {{-1, -1, true}, {-1, 1, true}, {1, 1, true}, {1, -1, true}};
-constexpr Direction kHorseDirs[] = {{-1, -1, true}, {-1, 1, true}, {1, 1, true},  {1, -1, true},
+constexpr Direction kHorseDirs[] = {{-1, -1, true}, {-1, 1, true}, {1, 1, true},   {1, -1, true},
                                     {1, 0, false},  {0, 1, false}, {-1, 0, false}, {0, -1, false}};
 constexpr Direction kRookDirs[] = {{1, 0, true}, {0, -1, true}, {-1, 0, true}, {0, 1, true}};
-constexpr Direction kDragonDirs[] = {{1, 0, true},   {0, -1, true},  {-1, 0, true},  {0, 1, true},
+constexpr Direction kDragonDirs[] = {{1, 0, true},   {0, -1, true},   {-1, 0, true},  {0, 1, true},
                                      {-1, 1, false}, {-1, -1, false}, {1, -1, false}, {1, 1, false}};
 
 unsigned ReadWords(Cursor& text, std::span<const Word> words) {
@@ -73,7 +89,8 @@ bool Passes(const Direction& d, Side side, unsigned seen) {
 Source Probe(const Search& s, const Direction& d) {
     int at = SquareIndex(s.file, s.rank);
     for (int k = d.ray ? kRoom[at][d.dir] : kRoom[at][d.dir] != 0; k > 0; --k)
-        if (s.board[at += d.delta] != Empty) return s.board[at] == s.code && !s.excluded.Has(at) ? Source{at} : Source{};
+        if (s.board[at += d.delta] != Empty)
+            return s.board[at] == s.code && !s.excluded.Has(at) ? Source{at} : Source{};
     return {};
 }
 

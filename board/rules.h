@@ -42,7 +42,7 @@ inline constexpr std::string_view kPieces[16] = {"",   "歩", "香",   "桂",   
 // By code without side, one character each as board diagrams show pieces (杏 圭 全 for 成香 成桂 成銀); ""
 // where no piece has the code.
 inline constexpr std::string_view kDiagramPieces[16] = {"",   "歩", "香", "桂", "銀", "金", "角", "飛",
-                                                       "玉", "と", "杏", "圭", "全", "",   "馬", "龍"};
+                                                        "玉", "と", "杏", "圭", "全", "",   "馬", "龍"};
 inline constexpr char kUsiPieces[8] = {'K', 'P', 'L', 'N', 'S', 'G', 'B', 'R'};  // by kind
 }  // namespace names
 

@@ -38,9 +38,9 @@ struct Search {
 // in registers.
 struct Source {
     enum Flag : unsigned {
-        Unexamined,        // a square named by a modifier, taken whatever it holds
-        SecondSearch,      // found by the dragon's second search
-        More,              // another square may give a source when this one is left out (set when one would)
+        Unexamined,    // a square named by a modifier, taken whatever it holds
+        SecondSearch,  // found by the dragon's second search
+        More,          // another square may give a source when this one is left out (set when one would)
     };
     using Flags = FlagSet<Flag, std::uint8_t>;
     int square = 0;  // board index; 0: none found

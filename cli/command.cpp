@@ -7,10 +7,8 @@
 namespace kumiban::cli {
 
 void Print(std::string_view text, bool toStderr) {
-    if (toStderr)
-        WriteErr(text);
-    else
-        WriteOut(text);
+    if (toStderr) WriteErr(text);
+    else WriteOut(text);
 }
 
 void Complain(std::string_view message) { Print("kumiban-cli: " + std::string(message) + "\n", true); }

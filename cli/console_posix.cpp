@@ -70,7 +70,8 @@ SystemError CopyOut(std::FILE* from, int to) {
 
 SystemError ReportSpool::WriteTo(const std::string& path) {
     // A reader that has gone is a failure to write, told as one, not the end of the program.
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &old);
     SystemError error;

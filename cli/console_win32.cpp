@@ -49,9 +49,9 @@ std::string ArgumentAsUtf8(std::string_view argument) {
     const int size = static_cast<int>(argument.size());
     std::wstring wide(MultiByteToWideChar(CP_ACP, 0, argument.data(), size, nullptr, 0), L'\0');
     MultiByteToWideChar(CP_ACP, 0, argument.data(), size, wide.data(), static_cast<int>(wide.size()));
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                         nullptr),
-                     '\0');
+    std::string utf8(
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr),
+        '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
                         static_cast<int>(utf8.size()), nullptr, nullptr);
     return utf8;

@@ -127,8 +127,7 @@ int Convert(const Args& args) {
     const Options o = ParseOptions(args);
     if (!o.error.empty()) return UsageError("convert", "convert: " + o.error);
     if (o.paths.size() > 2)
-        return UsageError("convert",
-                          Say(Phrase::ConvertPathCount, {std::to_string(o.paths.size())}) + Say(kQuoteHint));
+        return UsageError("convert", Say(Phrase::ConvertPathCount, {std::to_string(o.paths.size())}) + Say(kQuoteHint));
     if (o.paths.size() < 2) return UsageError("convert", Say(Phrase::ConvertNeedsPaths));
     if (IsExistingKi2File(o.paths[1]))
         return UsageError("convert",
@@ -140,8 +139,7 @@ int Convert(const Args& args) {
     GameState state;
     if (o.date) {
         const std::optional<Date> d = ParseDate(*o.date);
-        if (!d)
-            return UsageError("convert", "convert: " + Say(Phrase::NotADate, {DisplayPath(*o.date)}));
+        if (!d) return UsageError("convert", "convert: " + Say(Phrase::NotADate, {DisplayPath(*o.date)}));
         state.header.year = d->year;
         state.header.month = d->month;
         state.header.day = d->day;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "export/dump.h"
 #include "convert/game_files.h"
 #include "convert/platform.h"
+#include "export/dump.h"
 
 namespace kumiban::cli {
 
@@ -75,7 +75,8 @@ int Dump(const Args& args) {
     switch (result.stop) {
         case DumpResult::Done: break;
         case DumpResult::DoNotFit:
-            return fail(DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + result.detail);
+            return fail(DisplayPath(listPath) + " and " + DisplayPath(movePath) +
+                        " do not fit together: " + result.detail);
         case DumpResult::ListUnreadable: return fail("cannot read " + listName + ": " + result.detail);
         case DumpResult::MovesUnreadable: return fail("cannot read " + moveName + ": " + result.detail);
     }

@@ -11,10 +11,10 @@
 #include "cli/console.h"
 #include "export/csa_writer.h"
 #include "export/game.h"
-#include "export/names.h"
-#include "export/output.h"
 #include "export/ki2_writer.h"
 #include "export/kif_writer.h"
+#include "export/names.h"
+#include "export/output.h"
 #include "export/pair_reader.h"
 #include "export/record_queue.h"
 #include "export/usi_writer.h"
@@ -98,8 +98,7 @@ std::vector<GameRange> Joined(std::vector<GameRange> ranges) {
     for (const GameRange& r : ranges) {
         if (!joined.empty() && r.first <= joined.back().last + (joined.back().last < kToTheLast))
             joined.back().last = std::max(joined.back().last, r.last);
-        else
-            joined.push_back(r);
+        else joined.push_back(r);
     }
     return joined;
 }
@@ -114,7 +113,8 @@ std::optional<std::vector<GameRange>> ParseGameList(std::string_view list) {
         const std::optional<std::int64_t> first = GameNumber(item.substr(0, dash));
         std::optional<std::int64_t> last = first;
         if (dash != std::string_view::npos)
-            last = dash + 1 == item.size() ? std::optional<std::int64_t>(kToTheLast) : GameNumber(item.substr(dash + 1));
+            last =
+                dash + 1 == item.size() ? std::optional<std::int64_t>(kToTheLast) : GameNumber(item.substr(dash + 1));
         if (!first || !last || *first > *last) return std::nullopt;
         ranges.push_back({*first, *last});
         at = comma + 1;
@@ -239,7 +239,8 @@ public:
         }
         bool done = true;
         for (const GameRange& r : games_)
-            for (std::int64_t n = r.first - 1; n < r.last && done && !failed_ && !control_.cancel; ++n) done = ExportGameAt(n);
+            for (std::int64_t n = r.first - 1; n < r.last && done && !failed_ && !control_.cancel; ++n)
+                done = ExportGameAt(n);
         if (queue_) queue_->Finish();
         if (StopOnInterrupt::Interrupted()) return Stop();
         return Finish(done && !failed_);
@@ -418,7 +419,8 @@ private:
                 return Stop();
             } else if (e) {
                 const std::string why = NotPut(usiName_, e);
-                Complain("export: " + (why.empty() ? "cannot write " + Shown(usiName_) + ": " + DescribeError(e) : why));
+                Complain("export: " +
+                         (why.empty() ? "cannot write " + Shown(usiName_) + ": " + DescribeError(e) : why));
                 done = false;
             }
         }
@@ -461,7 +463,8 @@ int Export(const Args& args) {
     std::vector<GameRange> games;
     if (o.games) {
         std::string problem;
-        const std::optional<std::vector<GameRange>> list = *o.games == "-" ? ReadGameNumbers(problem) : ParseGameList(*o.games);
+        const std::optional<std::vector<GameRange>> list =
+            *o.games == "-" ? ReadGameNumbers(problem) : ParseGameList(*o.games);
         if (!list) return UsageError("export", "export: " + problem);
         games = *list;
     }

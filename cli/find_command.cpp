@@ -131,7 +131,8 @@ Options ParseOptions(const Args& args) {
             if (!q.position) o.error = Say(Phrase::NotAPosition, {DisplayPath(*v), problem});
         } else if (ArgumentWalk::Is(*a, "--moves")) {
             if (!(v = value(*a, "--moves")) || !AddMoves(*v, q.moves, o.error)) break;
-            while (const std::optional<std::string_view> more = walk.NextWordIf(IsUsiMove)) AddMoves(*more, q.moves, o.error);
+            while (const std::optional<std::string_view> more = walk.NextWordIf(IsUsiMove))
+                AddMoves(*more, q.moves, o.error);
             if (q.moves.empty()) o.error = Say(Phrase::MovesNeeded);
         } else {
             o.error = Say(Phrase::UnknownOption, {DisplayPath(*a)});

@@ -49,7 +49,9 @@ FileId IdAt(std::string_view path) {
 class MergeRun {
 public:
     MergeRun(std::string output, RunControl& control)
-        : listPath_(std::move(output)), movePath_(MoveFilePath(listPath_)), control_(control),
+        : listPath_(std::move(output)),
+          movePath_(MoveFilePath(listPath_)),
+          control_(control),
           piece_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
 
     // The status to exit with; what went wrong has been said.
@@ -60,7 +62,8 @@ public:
             const FileId ids[2] = {IdAt(input), IdAt(MoveFilePath(input))};
             for (const FileId& id : ids)
                 if (id == targets.file[OutputPair::List] || id == targets.file[OutputPair::Move])
-                    return UsageError("merge", "merge: " + Say(Phrase::OutputIsInput, {DisplayPath(listPath_), DisplayPath(input)}));
+                    return UsageError(
+                        "merge", "merge: " + Say(Phrase::OutputIsInput, {DisplayPath(listPath_), DisplayPath(input)}));
         }
         if (const OutputPair::Failure f = out_.Begin()) return CannotWrite(f);
         std::int64_t games = 0;
@@ -86,15 +89,18 @@ private:
     std::int64_t Copy(const std::string& input) {
         const std::string movePath = MoveFilePath(input);
         SharedFile list, moves;
-        if (const SystemError e = list.Open(input)) return Fail("cannot read the game list file " + DisplayPath(input), e);
-        if (const SystemError e = moves.Open(movePath)) return Fail("cannot read the move file " + DisplayPath(movePath), e);
+        if (const SystemError e = list.Open(input))
+            return Fail("cannot read the game list file " + DisplayPath(input), e);
+        if (const SystemError e = moves.Open(movePath))
+            return Fail("cannot read the move file " + DisplayPath(movePath), e);
         ListHeader header{};
         if (list.Size() >= static_cast<std::int64_t>(header.size()))
             if (const SystemError e = list.ReadAt(0, header.data(), header.size()))
                 return Fail("cannot read the game list file " + DisplayPath(input), e);
         const std::int64_t count = ListCount(header);
         if (std::string problem; !PairSizesFit(list.Size(), moves.Size(), count, problem)) {
-            Complain("merge: " + DisplayPath(input) + " and " + DisplayPath(movePath) + " do not fit together: " + problem);
+            Complain("merge: " + DisplayPath(input) + " and " + DisplayPath(movePath) +
+                     " do not fit together: " + problem);
             return -1;
         }
         if (count <= 0) return 0;
@@ -164,9 +170,11 @@ int Merge(const Args& args) {
     for (const std::string& input : inputs)
         if (FullOutputPath(input) == output || MoveFilePath(FullOutputPath(input)) == output ||
             FullOutputPath(input) == MoveFilePath(output))
-            return UsageError("merge", "merge: " + Say(Phrase::OutputIsInput, {DisplayPath(paths[0]), DisplayPath(input)}));
+            return UsageError("merge",
+                              "merge: " + Say(Phrase::OutputIsInput, {DisplayPath(paths[0]), DisplayPath(input)}));
     if (output.size() <= 4 || UnfitOutputName(output)) {
-        Complain("merge: " + DisplayPath(paths[0]) + " names no game list file: its move file, named by its last "
+        Complain("merge: " + DisplayPath(paths[0]) +
+                 " names no game list file: its move file, named by its last "
                  "two bytes, would not lie beside it");
         return 1;
     }

@@ -42,7 +42,13 @@ std::string_view CText(std::string_view s) { return s.substr(0, s.find('\0')); }
 
 struct Run final : GameSink {
     Run(std::string_view p, std::string_view l, GameState& s, const RunOptions& o, RunReport* r, RunControl* c)
-        : pattern(p), listPath(l), state(s), options(o), report(r ? r : o.reportTo ? &ownReport : nullptr),
+        : pattern(p),
+          listPath(l),
+          state(s),
+          options(o),
+          report(r            ? r
+                 : o.reportTo ? &ownReport
+                              : nullptr),
           control(c) {
         // A report written as the run goes takes every game of a file; the file is kept after its line
         // only where the caller keeps files.
@@ -58,8 +64,8 @@ struct Run final : GameSink {
     RunControl* control;
     OutputPair out;
     int count = 0;
-    std::int32_t previous = 0;  // the games of the pair taken over, with append
-    OutputPair::Failure failure;  // of a write, which stops the run
+    std::int32_t previous = 0;         // the games of the pair taken over, with append
+    OutputPair::Failure failure;       // of a write, which stops the run
     std::optional<ReportNotes> notes;  // with a report
 
     std::string_view PathOf(OutputPair::File file) const {
@@ -71,10 +77,10 @@ struct Run final : GameSink {
         return options.reportTo->path;
     }
     RunOutcome Failed(const OutputPair::Failure& f) const {
-        return Outcome(f.kind == OutputPair::Failure::CannotCreate ? RunStatus::CannotCreate : RunStatus::CannotWrite,
-                       PathOf(f.file),
-                       f.sameAsTarget ? Say(options.language, Phrase::OutputOfTheRun)
-                                      : DescribeFailure(f, options.language));
+        return Outcome(
+            f.kind == OutputPair::Failure::CannotCreate ? RunStatus::CannotCreate : RunStatus::CannotWrite,
+            PathOf(f.file),
+            f.sameAsTarget ? Say(options.language, Phrase::OutputOfTheRun) : DescribeFailure(f, options.language));
     }
     // The path a matched name would be written as.
     std::string_view RefusedPath(InputProblem problem) const {
@@ -112,8 +118,8 @@ RunOutcome Run::Go() {
     fullListPath = FullOutputPath(listPath);
     listPath = fullListPath;
     movePath = MoveFilePath(listPath);
-    if (OutputPair::Failure f = out.Acquire(listPath, movePath, options.reportTo ? options.reportTo->path : "",
-                                            ReportKind()))
+    if (OutputPair::Failure f =
+            out.Acquire(listPath, movePath, options.reportTo ? options.reportTo->path : "", ReportKind()))
         return Failed(f);
     state.moveBlock.fill(0);
 
@@ -152,7 +158,8 @@ std::optional<RunOutcome> Run::TakePrevious() {
         std::int64_t done = 0;
         while (done < bytes && !readError && !failure) {
             std::size_t got = 0;
-            readError = out.ReadPrevious(file, piece.get(), static_cast<std::size_t>(std::min<std::int64_t>(kPiece, bytes - done)), got);
+            readError = out.ReadPrevious(file, piece.get(),
+                                         static_cast<std::size_t>(std::min<std::int64_t>(kPiece, bytes - done)), got);
             if (readError || got == 0) break;
             if (keep) failure = out.Write(file, piece.get(), got);
             done += static_cast<std::int64_t>(got);
@@ -162,7 +169,8 @@ std::optional<RunOutcome> Run::TakePrevious() {
     ListHeader header{};
     std::int64_t listSize = 0;
     for (std::size_t got = 1; listSize < static_cast<std::int64_t>(header.size()) && got && !readError;) {
-        readError = out.ReadPrevious(File::List, reinterpret_cast<char*>(header.data()) + listSize, header.size() - listSize, got);
+        readError = out.ReadPrevious(File::List, reinterpret_cast<char*>(header.data()) + listSize,
+                                     header.size() - listSize, got);
         listSize += static_cast<std::int64_t>(got);
     }
     const std::int64_t taken = listSize == static_cast<std::int64_t>(header.size()) ? ListCount(header) : 0;

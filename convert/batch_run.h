@@ -63,7 +63,7 @@ struct ReportOutput {
 };
 
 struct RunOptions {
-    bool lenient = false;    // also take what other programs write (convert/lenient_reader.h)
+    bool lenient = false;                          // also take what other programs write (convert/lenient_reader.h)
     ReportFiles reportFiles = ReportFiles::Noted;  // the files (and games) a report keeps beside its counts
     const ReportOutput* reportTo = nullptr;        // a report written as the run goes
     // The games of the pair at the output first, then the new ones (a plain run where there is none);

@@ -5,10 +5,11 @@
 // game's date; $EVENT, $SITE, $TIME_LIMIT and the rest are passed over), the starting position (PI with the
 // pieces taken off written behind it, rows P1 to P9, pieces placed or put in hand by P+ and P-, 00AL), the
 // side to move (+ or -), moves (+7776FU: source, destination, the piece after the move; 00 as the source
-// for a drop; 7776FU, without the side, as a few programs export it, is the side's move by its parity), times (T12), special moves (%TORYO, ...), comments ('; one that tells the date, '開始日時：
-// or '対局日：, gives it where $START_TIME does not; one that tells the result, a server's summary line or a
-// まで line, decides it where no special move did). A line of "/" ends a game and the next one begins
-// behind it; so does a version, a name or a position line met after a game's moves.
+// for a drop; 7776FU, without the side, as a few programs export it, is the side's move by its parity), times (T12),
+// special moves (%TORYO, ...), comments ('; one that tells the date, '開始日時： or '対局日：, gives it where
+// $START_TIME does not; one that tells the result, a server's summary line or a まで line, decides it where no special
+// move did). A line of "/" ends a game and the next one begins behind it; so does a version, a name or a position line
+// met after a game's moves.
 //
 // Each game is handed on through GameReading with the names it gives (empty when it gives none), the
 // result its end gives, and its moves played as written; a game that does not start from the even

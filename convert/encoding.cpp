@@ -17,9 +17,16 @@ constexpr std::string_view kGeta = "\x81\xAC";  // 〓, where a character has no
 constexpr struct {
     char32_t from, to;
 } kStandIns[] = {
-    {U'☗', U'▲'}, {U'☖', U'△'},
+    {U'☗', U'▲'},
+    {U'☖', U'△'},
     // Code page 932 keeps these under the code points of their full-width twins.
-    {U'〜', U'～'}, {U'‖', U'∥'}, {U'−', U'－'}, {U'¢', U'￠'}, {U'£', U'￡'}, {U'¬', U'￢'}, {U'—', U'―'},
+    {U'〜', U'～'},
+    {U'‖', U'∥'},
+    {U'−', U'－'},
+    {U'¢', U'￠'},
+    {U'£', U'￡'},
+    {U'¬', U'￢'},
+    {U'—', U'―'},
 };
 
 char32_t StandIn(char32_t c) {
@@ -35,7 +42,8 @@ std::size_t AsciiBytes(const unsigned char* p) {
     const std::uint64_t high = word & 0x8080808080808080u;
     if (high == 0) return 8;
     return static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(high)
-                                                                                : std::countl_zero(high)) / 8;
+                                                                               : std::countl_zero(high)) /
+           8;
 }
 
 // How many bytes from `from` on are ASCII, looked at 8 at a time.
@@ -50,7 +58,10 @@ std::size_t AsciiRun(const unsigned char* at, std::size_t size, std::size_t from
 bool Utf8Prefix(std::string_view s) {
     if (s.empty() || s.size() > 3) return false;
     const unsigned char lead = static_cast<unsigned char>(s[0]);
-    const std::size_t need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    const std::size_t need = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
     if (need <= s.size()) return false;
     std::string probe(s);
     probe.append(need - s.size(), '\x80');

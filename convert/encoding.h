@@ -50,7 +50,7 @@ private:
 
     TextEncoding from_;
     bool started_ = false, beyondAscii_ = false;
-    std::string carry_;        // bytes of a character that the next piece completes
+    std::string carry_;  // bytes of a character that the next piece completes
     char32_t highSurrogate_ = 0;
     int unmapped_ = 0;
 };

@@ -10,8 +10,8 @@
 
 namespace kumiban {
 
-FileWorkers::FileWorkers(const InputFolder& folder, const NameList& names, const OutputTargets& targets,
-                         int threads, FileReading reading)
+FileWorkers::FileWorkers(const InputFolder& folder, const NameList& names, const OutputTargets& targets, int threads,
+                         FileReading reading)
     : folder_(folder),
       targets_(targets),
       reading_(reading),
@@ -127,9 +127,7 @@ void FileWorkers::Work() {
             else Read(slot, index, name, batch.kinds[k], own, bytes);
             slot.ready.store(index + 1);
             if (runWaits_) {
-                {
-                    std::lock_guard lock(mutex_);
-                }
+                { std::lock_guard lock(mutex_); }
                 runWake_.notify_one();
             }
         }
@@ -143,7 +141,8 @@ void FileWorkers::Read(Slot& slot, std::size_t index, std::string_view name, Ent
         InputFile file;
         const InputProblem problem = file.Open(folder_, name, kind, targets_);
         if (problem == InputProblem::Deferred) {
-            for (std::size_t at = deferredAt_; index < at && !deferredAt_.compare_exchange_weak(at, index);) {}
+            for (std::size_t at = deferredAt_; index < at && !deferredAt_.compare_exchange_weak(at, index);) {
+            }
             return result.Set(FileResult::Kind::Deferred);
         }
         if (problem != InputProblem::None) return result.Set(FileResult::Kind::Apart, problem, file.error());

@@ -54,7 +54,6 @@ private:
         std::size_t ends[kBatch];
         EntryKind kinds[kBatch];
         unsigned unnamed = 0;  // names that found no memory to be kept in
-
     };
 
     void Work();

@@ -67,8 +67,8 @@ int StoredMoveCount(const MoveBlock& block) {
 
 bool PairSizesFit(std::int64_t listSize, std::int64_t moveSize, std::int64_t count, std::string& problem) {
     if (listSize < static_cast<std::int64_t>(kListHeaderSize)) {
-        problem = "the game list file holds " + Bytes(listSize) + ", less than its " +
-                  std::to_string(kListHeaderSize) + "-byte header";
+        problem = "the game list file holds " + Bytes(listSize) + ", less than its " + std::to_string(kListHeaderSize) +
+                  "-byte header";
         return false;
     }
     if (count == 0) return true;  // whatever follows the header: a run killed between its swaps leaves such a list

@@ -61,8 +61,9 @@ DateChar DateCharAt(std::string_view s, std::size_t at) {
     constexpr struct {
         unsigned code;
         DateChar::Kind kind;
-    } kWide[] = {{0x815E, DateChar::Slash}, {0x817C, DateChar::Dash}, {0x8144, DateChar::Dot}, {0x944E, DateChar::Year},
-                 {0x8C8E, DateChar::Month}, {0x93FA, DateChar::Day},   {0x8CB3, DateChar::First}, {0x8140, DateChar::Space}};
+    } kWide[] = {{0x815E, DateChar::Slash}, {0x817C, DateChar::Dash},  {0x8144, DateChar::Dot},
+                 {0x944E, DateChar::Year},  {0x8C8E, DateChar::Month}, {0x93FA, DateChar::Day},
+                 {0x8CB3, DateChar::First}, {0x8140, DateChar::Space}};
     for (const auto& w : kWide)
         if (w.code == code) return {w.kind, 0, 2};
     return {DateChar::Other, 0, 2};
@@ -123,7 +124,8 @@ std::optional<CalendarDate> ReadWrittenDate(std::string_view text) {
     if (!number(d.year, eraBefore >= 0)) return std::nullopt;
     const DateChar::Kind between = DateCharAt(text, at).kind;
     const bool kanji = between == DateChar::Year;
-    if (eraBefore >= 0 ? !kanji : between != DateChar::Slash && between != DateChar::Dash && between != DateChar::Dot && !kanji)
+    if (eraBefore >= 0 ? !kanji
+                       : between != DateChar::Slash && between != DateChar::Dash && between != DateChar::Dot && !kanji)
         return std::nullopt;
     at += DateCharAt(text, at).width;
     if (!number(d.month, false) || !separator(kanji ? DateChar::Month : between) || !number(d.day, false))
@@ -219,8 +221,8 @@ bool GameReading::TakeSquareMove(const SquareMove& m, std::string_view written) 
     const bool drop = m.fromFile == 0;
     const Side side = SideOfMove(moves_.moveIndex);
     MoveDoubts doubts;
-    if (!OnBoard(toFile, toRank) || (!drop && !OnBoard(m.fromFile, m.fromRank)) || m.piece < Pawn ||
-        m.piece > Dragon || (drop && m.piece > Rook)) {
+    if (!OnBoard(toFile, toRank) || (!drop && !OnBoard(m.fromFile, m.fromRank)) || m.piece < Pawn || m.piece > Dragon ||
+        (drop && m.piece > Rook)) {
         r.toFile = toFile, r.toRank = toRank, r.promote = 0;
         doubts = MoveDoubt::Unresolved;
     } else if (drop) {
@@ -248,7 +250,8 @@ void GameReading::EndGame(ReaderState state, bool write) {
         state_.moveBlock[0] = 0;
         if (hooks_.writes && hooks_.writes->block == 0) hooks_.writes->block = 1;
     }
-    HeaderFields carried = HeaderFields{HeaderField::FirstName, HeaderField::SecondName, HeaderField::Result}.Without(set_);
+    HeaderFields carried =
+        HeaderFields{HeaderField::FirstName, HeaderField::SecondName, HeaderField::Result}.Without(set_);
     if (dateFields_ != 7) carried |= HeaderField::Date;
     ++gamesRead_;
     set_ = {}, dateFields_ = 0;

@@ -161,7 +161,7 @@ private:
     ReaderHooks hooks_;
     GameMoves moves_;
     int gamesRead_ = 0;
-    HeaderFields set_{};    // the fields the game being read has set
+    HeaderFields set_{};       // the fields the game being read has set
     unsigned dateFields_ = 0;  // of year, month, day (bits 0, 1, 2) those it has set
 };
 

@@ -22,7 +22,7 @@ constexpr GameResult ResultFor(Winner winner, Side mover) {
 }
 
 struct GameHeader {
-    char firstName[16] = {};   // Shift-JIS, at most 12 bytes and a NUL; the tail is never cleared
+    char firstName[16] = {};  // Shift-JIS, at most 12 bytes and a NUL; the tail is never cleared
     char secondName[16] = {};
     int32_t year = 0, month = 0, day = 0;
     GameResult result = GameResult::None;

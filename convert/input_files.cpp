@@ -11,7 +11,8 @@ namespace {
 
 InputProblem ProblemOf(SystemError error) {
     switch (KindOf(error)) {
-        case ErrorKind::NotThere: case ErrorKind::NotRegular: return InputProblem::NotRegular;
+        case ErrorKind::NotThere:
+        case ErrorKind::NotRegular: return InputProblem::NotRegular;
         case ErrorKind::Held: return InputProblem::Held;
         case ErrorKind::NoPermission: return InputProblem::NoPermission;
         case ErrorKind::NoDescriptors: return InputProblem::Deferred;

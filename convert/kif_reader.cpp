@@ -10,16 +10,17 @@ namespace {
 
 // Shift-JIS words of KIF.
 namespace kif {
-inline constexpr std::string_view Colon = "\x81\x46";                   // ：
-inline constexpr std::string_view Table = "\x8E\xE8\x90\x94";           // 手数 (of 手数----指手----)
-inline constexpr std::string_view Variation = "\x95\xCF\x89\xBB";       // 変化
-inline constexpr std::string_view Even = "\x95\xBD\x8E\xE8";            // 平手
-inline constexpr std::string_view Drawn = "\x82\xBB\x82\xCC\x91\xBC";      // その他 (the diagram tells)
-inline constexpr std::string_view None = "\x82\xC8\x82\xB5";            // なし
-inline constexpr std::string_view Vacant = "\x81\x45";                  // ・
-inline constexpr std::string_view Not = "\x95\x73";                     // 不 (of 不成)
-inline constexpr std::string_view Raw = "\x90\xB6";                     // 生 (not promoting)
-inline constexpr std::string_view SecondToMove[] = {"\x8C\xE3\x8E\xE8\x94\xD4", "\x8F\xE3\x8E\xE8\x94\xD4"};  // 後手番 上手番
+inline constexpr std::string_view Colon = "\x81\x46";                  // ：
+inline constexpr std::string_view Table = "\x8E\xE8\x90\x94";          // 手数 (of 手数----指手----)
+inline constexpr std::string_view Variation = "\x95\xCF\x89\xBB";      // 変化
+inline constexpr std::string_view Even = "\x95\xBD\x8E\xE8";           // 平手
+inline constexpr std::string_view Drawn = "\x82\xBB\x82\xCC\x91\xBC";  // その他 (the diagram tells)
+inline constexpr std::string_view None = "\x82\xC8\x82\xB5";           // なし
+inline constexpr std::string_view Vacant = "\x81\x45";                 // ・
+inline constexpr std::string_view Not = "\x95\x73";                    // 不 (of 不成)
+inline constexpr std::string_view Raw = "\x90\xB6";                    // 生 (not promoting)
+inline constexpr std::string_view SecondToMove[] = {"\x8C\xE3\x8E\xE8\x94\xD4",
+                                                    "\x8F\xE3\x8E\xE8\x94\xD4"};  // 後手番 上手番
 }  // namespace kif
 
 enum class Action : std::uint8_t { StartDate, GameDate, First, Second, Handicap, Hand, Other };
@@ -30,23 +31,23 @@ constexpr struct {
     Action action;
     bool startsGame;  // after a game's moves, the line begins the next game
 } kKeys[] = {
-    {"\x8A\x4A\x8E\x6E\x93\xFA\x8E\x9E", Action::StartDate, true},            // 開始日時
-    {"\x91\xCE\x8B\xC7\x93\xFA", Action::GameDate, true},                    // 対局日
-    {"\x90\xE6\x8E\xE8", Action::First, true},                               // 先手
-    {"\x89\xBA\x8E\xE8", Action::First, true},                               // 下手
-    {"\x8C\xE3\x8E\xE8", Action::Second, true},                              // 後手
-    {"\x8F\xE3\x8E\xE8", Action::Second, true},                              // 上手
-    {"\x8E\xE8\x8D\x87\x8A\x84", Action::Handicap, true},                    // 手合割
-    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},        // 先手の持駒
-    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},        // 後手の持駒
-    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},        // 下手の持駒
-    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},        // 上手の持駒
+    {"\x8A\x4A\x8E\x6E\x93\xFA\x8E\x9E", Action::StartDate, true},             // 開始日時
+    {"\x91\xCE\x8B\xC7\x93\xFA", Action::GameDate, true},                      // 対局日
+    {"\x90\xE6\x8E\xE8", Action::First, true},                                 // 先手
+    {"\x89\xBA\x8E\xE8", Action::First, true},                                 // 下手
+    {"\x8C\xE3\x8E\xE8", Action::Second, true},                                // 後手
+    {"\x8F\xE3\x8E\xE8", Action::Second, true},                                // 上手
+    {"\x8E\xE8\x8D\x87\x8A\x84", Action::Handicap, true},                      // 手合割
+    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 先手の持駒
+    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 後手の持駒
+    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 下手の持駒
+    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 上手の持駒
     {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 先手の持ち駒
     {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 後手の持ち駒
     {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 下手の持ち駒
     {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 上手の持ち駒
-    {"\x8A\xFB\x90\xED", Action::Other, true},                               // 棋戦
-    {"\x95\x5C\x91\xE8", Action::Other, true},                               // 表題
+    {"\x8A\xFB\x90\xED", Action::Other, true},                                 // 棋戦
+    {"\x95\x5C\x91\xE8", Action::Other, true},                                 // 表題
 };
 
 // The piece a name stands for (as the mover was before the move, and in a board diagram), by the name's
@@ -77,7 +78,9 @@ Cell PieceOfCode(unsigned code) {
 // by some programs though the source says it all.
 constexpr Token kModifiers[] = {tok::Right, tok::Left, tok::Up, tok::Back, tok::Sideways, tok::Straight, tok::Go};
 
-bool At(std::string_view s, std::size_t at, std::string_view what) { return at <= s.size() && s.substr(at).starts_with(what); }
+bool At(std::string_view s, std::size_t at, std::string_view what) {
+    return at <= s.size() && s.substr(at).starts_with(what);
+}
 bool At(std::string_view s, std::size_t at, Token t) {
     return at + 2 <= s.size() && static_cast<unsigned char>(s[at]) == t.lead &&
            static_cast<unsigned char>(s[at + 1]) == t.trail;
@@ -382,7 +385,8 @@ void KifReader::TakeMove(int number, std::string_view move) {
     if (!ReadKifMove(move, m)) {
         // A result written as a move; a word the table does not know ends the moves with no result.
         if (const ResultWord* result = ResultWordAt(move)) {
-            const Side mover = game_.MovesFull() && number > kMaxMoves ? SideOfMove(number - 1) : SideOfMove(game_.MoveIndex());
+            const Side mover =
+                game_.MovesFull() && number > kMaxMoves ? SideOfMove(number - 1) : SideOfMove(game_.MoveIndex());
             game_.SetResult(ResultFor(result->winner, mover));
             NoteBehind(move.substr(result->word.size()), game_);
             decided_ = true;

@@ -29,8 +29,8 @@
 
 namespace kumiban {
 
-// A move line: the move number (at most 5 digits, half-width or full-width, behind any spaces) and the text behind the spaces that
-// follow it. False for any other line.
+// A move line: the move number (at most 5 digits, half-width or full-width, behind any spaces) and the text behind the
+// spaces that follow it. False for any other line.
 bool SplitKifMoveLine(std::string_view line, int& number, std::string_view& move);
 
 // A move text that begins as a KIF move does: a destination (a digit and a rank, or 同) or a result word,
@@ -67,11 +67,11 @@ private:
 
     GameReading& game_;
     Part part_ = Part::Between;
-    unsigned keys_ = 0;          // the Keys met in this game
-    bool byStartDate_ = false;   // the date came from 開始日時, which 対局日 does not replace
-    bool handicap_ = false;      // not written, its moves not played
-    bool drawn_ = false;         // 手合割：その他: the board diagram decides
-    bool decided_ = false;       // a result written as a move ended the game: a まで line does not change it
+    unsigned keys_ = 0;         // the Keys met in this game
+    bool byStartDate_ = false;  // the date came from 開始日時, which 対局日 does not replace
+    bool handicap_ = false;     // not written, its moves not played
+    bool drawn_ = false;        // 手合割：その他: the board diagram decides
+    bool decided_ = false;      // a result written as a move ended the game: a まで line does not change it
     std::uint16_t rowsSeen_ = 0, rowsStandard_ = 0;  // board diagram rows (bit r for rank r)
 };
 

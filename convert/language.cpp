@@ -11,7 +11,8 @@ struct Words {
 };
 
 constexpr Words kWords[] = {
-    {Phrase::FilesGaveNoGame, "{1} of {2} {2:file|files} gave no game", "{2}ファイル中{1}ファイルは棋譜になりませんでした"},
+    {Phrase::FilesGaveNoGame, "{1} of {2} {2:file|files} gave no game",
+     "{2}ファイル中{1}ファイルは棋譜になりませんでした"},
     {Phrase::GamesNotWritten, "{1} {1:game was|games were} not written", "{1}局は書き込みませんでした"},
     {Phrase::GamesInDoubt, "{1} of {2} {2:game|games} {1:holds|hold} moves in doubt",
      "{2}局中{1}局に疑わしい指し手があります"},
@@ -56,9 +57,11 @@ constexpr Words kWords[] = {
      "{1}の棋譜のようです。--lenient (ほかの書式の棋譜も読む) で読めます"},
     {Phrase::LooksLikeIn, "looks like {1} in {2}, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)",
      "{2}の{1}の棋譜のようです。--lenient (ほかの書式の棋譜も読む) で読めます"},
-    {Phrase::NoSecondLine, "no 後手： line: the second player and the result are the game before's, and no move was read",
+    {Phrase::NoSecondLine,
+     "no 後手： line: the second player and the result are the game before's, and no move was read",
      "後手： の行がありません。後手と勝敗は前の局のままで、指し手は読んでいません"},
-    {Phrase::NoMoves, "no move: written with an empty move block", "指し手がありません。指し手のない局として書き込みました"},
+    {Phrase::NoMoves, "no move: written with an empty move block",
+     "指し手がありません。指し手のない局として書き込みました"},
     {Phrase::HandicapNotWritten,
      "not from the standard starting position (手合割 other than 平手, a board diagram, pieces in hand): not written, "
      "the format has no place for it",
@@ -73,8 +76,10 @@ constexpr Words kWords[] = {
      "(ほかの書式の棋譜も読む) なら1局ずつ読みます"},
     {Phrase::Unresolved, "no piece can make it: nothing was played, the stored source is the move before's",
      "この手を指せる駒がありません。盤面は動かさず、移動元は前の手のものを保存しました"},
-    {Phrase::DropNotHeld, "stored as a drop of a kind the mover held none of", "持駒にない駒を打つ手として保存しました"},
-    {Phrase::DragonSecondSearch, "the dragon was found only with 右/左 ignored", "右・左を無視して探した竜を動かしました"},
+    {Phrase::DropNotHeld, "stored as a drop of a kind the mover held none of",
+     "持駒にない駒を打つ手として保存しました"},
+    {Phrase::DragonSecondSearch, "the dragon was found only with 右/左 ignored",
+     "右・左を無視して探した竜を動かしました"},
     {Phrase::MendedSource, "the first piece found was pinned: another one was taken",
      "最初に見つかった駒は動かすと王手になるので、別の駒を動かしました"},
     {Phrase::MendedToDrop, "no piece could make it legally: stored as a drop",
@@ -179,8 +184,9 @@ constexpr Words kWords[] = {
     {Phrase::NoShiftJisText, "{1} '{2}' holds characters that Shift-JIS lacks, which no stored name can hold",
      "{1} の '{2}' にはShift-JISにない文字があり、どの名前にも含まれません"},
     {Phrase::FromAfterTo, "--from {1} is later than --to {2}", "--from {1} が --to {2} より後の日付です"},
-    {Phrase::NotAGameList, "--games takes game numbers and ranges such as 1-10,15,20- (or - for standard input), "
-                           "not '{1}'",
+    {Phrase::NotAGameList,
+     "--games takes game numbers and ranges such as 1-10,15,20- (or - for standard input), "
+     "not '{1}'",
      "--games に '{1}' は指定できません (1-10,15,20- のような番号と範囲、標準入力なら -)"},
     {Phrase::NotAGameNumber, "line {1} of standard input is not a game number: '{2}'",
      "標準入力の{1}行目は局の番号ではありません: '{2}'"},
@@ -232,9 +238,7 @@ std::string Say(Language language, Phrase phrase, std::initializer_list<std::str
         }
         const std::string_view choice = text.substr(at + 2, close - at - 2);  // "" or ":one|other"
         const std::size_t bar = choice.find('|');
-        out += choice.empty()            ? field[index]
-               : field[index] == "1" ? choice.substr(1, bar - 1)
-                                     : choice.substr(bar + 1);
+        out += choice.empty() ? field[index] : field[index] == "1" ? choice.substr(1, bar - 1) : choice.substr(bar + 1);
         at = close;
     }
     return out;

@@ -20,25 +20,25 @@ Language LanguageOfCodePage(unsigned codePage);
 // Each phrase of the table in language.cpp.
 enum class Phrase : std::uint8_t {
     // The summary of a run's report: its parts, joined and ended.
-    FilesGaveNoGame,  // {1} files of {2} matched
-    GamesNotWritten,  // {1}
-    GamesInDoubt,     // {1} games of {2} written
-    GamesMended,      // {1}
-    GamesCut,         // {1}
-    GamesEmpty,       // {1}
-    GamesNotStored,   // {1}
-    FilesUnmapped,    // {1}
-    FilesOtherFormat, // {1}
+    FilesGaveNoGame,   // {1} files of {2} matched
+    GamesNotWritten,   // {1}
+    GamesInDoubt,      // {1} games of {2} written
+    GamesMended,       // {1}
+    GamesCut,          // {1}
+    GamesEmpty,        // {1}
+    GamesNotStored,    // {1}
+    FilesUnmapped,     // {1}
+    FilesOtherFormat,  // {1}
     PartsJoin,
     PartsEnd,
     ListJoin,  // between the items of a list within a part
     ReportNamesThem,
     ReportOptionNamesThem,
     // The lines of a run's report: a line's place (file, game, move) and its note.
-    GameHead,         // {1} the game's number
+    GameHead,  // {1} the game's number
     UnwrittenGameHead,
-    MoveHead,         // {1} the move's number, {2} the move as written
-    NoGame,           // {1} why
+    MoveHead,  // {1} the move's number, {2} the move as written
+    NoGame,    // {1} why
     NoPermissionToRead,
     PathTooLong,
     NoFirstLine,
@@ -46,9 +46,9 @@ enum class Phrase : std::uint8_t {
     LooksUtf16,
     NoRecord,
     OnlyHandicaps,
-    Unmapped,         // {1} characters
-    LooksLike,        // {1} the format
-    LooksLikeIn,      // {1} the format, {2} the encoding
+    Unmapped,     // {1} characters
+    LooksLike,    // {1} the format
+    LooksLikeIn,  // {1} the format, {2} the encoding
     NoSecondLine,
     NoMoves,
     HandicapNotWritten,
@@ -65,17 +65,17 @@ enum class Phrase : std::uint8_t {
     OutOfTurn,
     AfterShortLine,
     GoteLine,
-    MovesNotRead,     // {1} moves, {2} the rule's words, {3} the moves stored before them, {4} lines
-    CutAt256,         // {1} moves, {2} the first of them
+    MovesNotRead,  // {1} moves, {2} the rule's words, {3} the moves stored before them, {4} lines
+    CutAt256,      // {1} moves, {2} the first of them
     SideLines,
     Comments,
     Times,
-    NotStored,        // {1} the parts
+    NotStored,  // {1} the parts
     TheDate,
     TheFirstPlayer,
     TheSecondPlayer,
     TheResult,
-    Carried,          // {1} the fields
+    Carried,  // {1} the fields
     // The reasons a run gives beside the system's own.
     HeldByAnotherProgram,
     NotARegularFile,
@@ -100,13 +100,13 @@ enum class Phrase : std::uint8_t {
     OutputIsKi2,       // {1}
     QuoteHintShell,
     QuoteHintWindows,
-    ReportIsKi2,         // {1}
-    CannotWriteReport,   // {1} the report, {2} the reason
+    ReportIsKi2,        // {1}
+    CannotWriteReport,  // {1} the report, {2} the reason
     DumpTakesOneList,
     ExportNeedsFormat,
     ExportTakesPaths,
-    NotAFormat,    // {1}
-    NotAnEncoding, // {1}
+    NotAFormat,     // {1}
+    NotAnEncoding,  // {1}
     NameNotForUsi,
     CannotWriteStdout,  // {1} the reason
     // What an export says of the names it does not write, and at its end.
@@ -117,19 +117,19 @@ enum class Phrase : std::uint8_t {
     ExportNotWhole,        // {1} of {2}, {3}
     ExportStopped,         // {1} games written of {2}
     FindTakesOneList,
-    NotAResult,      // {1}
-    NotAPosition,    // {1} the text, {2} what is wrong with it
-    NotAUsiMove,     // {1}
+    NotAResult,    // {1}
+    NotAPosition,  // {1} the text, {2} what is wrong with it
+    NotAUsiMove,   // {1}
     MovesNeeded,
     NoShiftJisText,  // {1} the option, {2} the text
     FromAfterTo,     // {1} the first day, {2} the last
     NotAGameList,    // {1}
     NotAGameNumber,  // {1} the line of standard input, {2} its text
     MergeNeedsPaths,
-    OptionTwice,     // {1}
-    Merged,          // {1} the games, {2} the game lists, {3} the output
-    OutputIsInput,   // {1} the output, {2} the game list it is
-    NotAThreadCount, // {1}
+    OptionTwice,      // {1}
+    Merged,           // {1} the games, {2} the game lists, {3} the output
+    OutputIsInput,    // {1} the output, {2} the game list it is
+    NotAThreadCount,  // {1}
     Count
 };
 

@@ -8,11 +8,11 @@ namespace {
 
 // Characters of the other spellings (Shift-JIS, two bytes each unless said).
 namespace alt {
-inline constexpr std::string_view King = "\x89\xA4";          // 王
-inline constexpr std::string_view PromSilver = "\x91\x53";    // 全
-inline constexpr std::string_view PromKnight = "\x8C\x5C";    // 圭
-inline constexpr std::string_view PromLance = "\x88\xC7";     // 杏
-inline constexpr std::string_view Not = "\x95\x73";           // 不
+inline constexpr std::string_view King = "\x89\xA4";        // 王
+inline constexpr std::string_view PromSilver = "\x91\x53";  // 全
+inline constexpr std::string_view PromKnight = "\x8C\x5C";  // 圭
+inline constexpr std::string_view PromLance = "\x88\xC7";   // 杏
+inline constexpr std::string_view Not = "\x95\x73";         // 不
 }  // namespace alt
 
 constexpr std::string_view kMarks[] = {"\x81\xA3", "\x81\xA2", "\x81\xA5", "\x81\xA4"};  // ▲ △ ▼ ▽

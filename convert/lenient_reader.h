@@ -42,11 +42,11 @@ private:
     void EndGame();
 
     GameReading& game_;
-    bool open_ = false;                                      // a game is being read
+    bool open_ = false;  // a game is being read
     bool firstSeen_ = false, secondSeen_ = false, dateSeen_ = false;
-    bool movesSeen_ = false, ended_ = false;                 // its moves began; they ended
-    bool handicap_ = false;                                  // not written, its moves not played
-    bool decided_ = false;                                   // a result written as a move: まで changes nothing
+    bool movesSeen_ = false, ended_ = false;  // its moves began; they ended
+    bool handicap_ = false;                   // not written, its moves not played
+    bool decided_ = false;                    // a result written as a move: まで changes nothing
 };
 
 class LenientReader {

@@ -21,8 +21,8 @@ inline MoveCode EncodeMove(const MoveResult& m) {
 
 // A move code read back. A square number outside 1..81 gives no square.
 struct DecodedMove {
-    Square to, from;   // from: no square for a drop
-    Cell dropKind;     // for a drop, the source byte's low 7 bits (a piece kind when 1..7); else 0
+    Square to, from;  // from: no square for a drop
+    Cell dropKind;    // for a drop, the source byte's low 7 bits (a piece kind when 1..7); else 0
     bool drop, promote;
 };
 

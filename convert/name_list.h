@@ -50,8 +50,7 @@ public:
 
     private:
         struct RunReader {
-            RunReader(const Block* at, std::size_t from, std::size_t count)
-                : block(at), offset(from), left(count) {}
+            RunReader(const Block* at, std::size_t from, std::size_t count) : block(at), offset(from), left(count) {}
             const Block* block;
             std::size_t offset, left;  // where the next name is coded; names still to come
             std::uint8_t length = 0;

@@ -20,8 +20,8 @@
 namespace kumiban {
 namespace {
 
-constexpr int kAttempts = 16;         // a target made or replaced under us is taken again this often
-constexpr int kNameAttempts = 100;    // fresh names tried for a file beside a target
+constexpr int kAttempts = 16;       // a target made or replaced under us is taken again this often
+constexpr int kNameAttempts = 100;  // fresh names tried for a file beside a target
 // The disk is given the new file's bytes while the run goes on, a few megabytes at a time, so that the
 // sync before the files are put in place has little left to wait for.
 constexpr std::int64_t kHandEarly = std::int64_t{2} << 20;
@@ -70,7 +70,7 @@ struct OutputPair::State {
     };
     Target t[OutputTargets::kCount];
     OutputTargets targets;
-    int files = 2;            // the targets written: the pair, and the report where it is placed
+    int files = 2;  // the targets written: the pair, and the report where it is placed
     bool committed = false;
     bool noExchange = false;  // the file system has no exchange: known after the first try
 
@@ -120,7 +120,8 @@ void OutputPair::State::Unplace(Target& target) {
             if (Rename(target.folder, target.tempFile, target.base, target.temp, false)) return;
             target.placed = Placed::No;
             KeepOnClose(target.tempFile, false);
-            if (!KeepOnClose(target.held, true) && !Rename(target.folder, target.held, target.aside, target.base, false))
+            if (!KeepOnClose(target.held, true) &&
+                !Rename(target.folder, target.held, target.aside, target.base, false))
                 target.aside.clear();
             return;
     }

@@ -103,7 +103,8 @@ bool windows_paths::LongNameMatches(std::u16string_view given, std::u16string_vi
             if (j == m) continue;
             const char16_t e = p[j];
             if (e == u'*' || (e == u'<' && i != lastDot)) add(next, grown, j);
-            else if ((e == u'>' && c != u'.') || (e == u'"' && c == u'.') || (e != u'<' && e != u'>' && e != u'"' && e == c))
+            else if ((e == u'>' && c != u'.') || (e == u'"' && c == u'.') ||
+                     (e != u'<' && e != u'>' && e != u'"' && e == c))
                 add(next, grown, j + 1);
         }
         for (std::size_t j : alive) in[j] = 0;

@@ -38,15 +38,15 @@ SystemError ReplacedError();
 // What an error means to the run's files.
 enum class ErrorKind : std::uint8_t {
     Other,
-    NotThere,       // no such file
-    NotRegular,     // a folder, device, FIFO, or a path through something that is no folder
-    Held,           // another program or run holds the file
+    NotThere,    // no such file
+    NotRegular,  // a folder, device, FIFO, or a path through something that is no folder
+    Held,        // another program or run holds the file
     NoPermission,
     TooLong,        // the path does not fit the system's limit
     NoDescriptors,  // no file descriptor or handle left
     NameTaken,      // a name to be created exists
     Replaced,
-    NotSupported,   // the file system does not do it
+    NotSupported,  // the file system does not do it
 };
 ErrorKind KindOf(SystemError error);
 
@@ -146,7 +146,7 @@ bool FolderMissing(SystemError error);
 struct ListedEntry {
     std::string_view name;  // as the system spells it (Win32: UTF-8 of its UTF-16 name)
     EntryKind kind;
-    std::uint64_t index;    // the file number the listing gives, 0 when it gives none
+    std::uint64_t index;  // the file number the listing gives, 0 when it gives none
 };
 
 // Calls visit for each name in the folder that the pattern (a last component) matches, in the

@@ -32,16 +32,16 @@ inline constexpr int kLostRules = 5;
 
 // Parts of a record that a game list entry and a move block have no place for: read past, not stored.
 enum class Unstored : std::uint8_t {
-    SideLines,      // variations (変化, a KIF line's +)
-    Comments,       // comment lines (KIF * and **, CSA ')
-    Times,          // the time each move took
+    SideLines,  // variations (変化, a KIF line's +)
+    Comments,   // comment lines (KIF * and **, CSA ')
+    Times,      // the time each move took
 };
 using UnstoredParts = FlagSet<Unstored, std::uint8_t>;
 
 // The fields of a game's header; a field the game's record did not set keeps what an earlier game (or the
 // default) left in it.
 enum class HeaderField : std::uint8_t {
-    Date,        // year, month and day: carried when any of them was not set
+    Date,  // year, month and day: carried when any of them was not set
     FirstName,
     SecondName,
     Result,
@@ -50,8 +50,8 @@ using HeaderFields = FlagSet<HeaderField, std::uint8_t>;
 
 // A game at its end, while the game state holds it.
 struct GameEnd {
-    int moves = 0;      // moves it stored
-    bool write = true;  // false for a game the format has no place for (a handicap, in the lenient reading)
+    int moves = 0;           // moves it stored
+    bool write = true;       // false for a game the format has no place for (a handicap, in the lenient reading)
     HeaderFields carried{};  // the fields that hold what came before this game
 };
 

@@ -34,7 +34,9 @@ constexpr struct {
     {"\x8F\xE3\x8E\xE8", GameResult::SecondWon},  // 上手
 };
 
-GameResult Other(GameResult side) { return side == GameResult::FirstWon ? GameResult::SecondWon : GameResult::FirstWon; }
+GameResult Other(GameResult side) {
+    return side == GameResult::FirstWon ? GameResult::SecondWon : GameResult::FirstWon;
+}
 
 }  // namespace
 

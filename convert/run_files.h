@@ -28,21 +28,21 @@ struct OutputTargets {
 // Why a listed name gives no file to read, or what stopped its reading.
 enum class InputProblem : std::uint8_t {
     None,
-    NotRegular,     // a folder, FIFO, socket, device, or a link to none of them
-    Held,           // another program holds it exclusively
+    NotRegular,  // a folder, FIFO, socket, device, or a link to none of them
+    Held,        // another program holds it exclusively
     NoPermission,
-    TooLong,        // the joined path does not fit the platform's limit
-    SameAsList,     // the same file as the list target, under another name
+    TooLong,     // the joined path does not fit the platform's limit
+    SameAsList,  // the same file as the list target, under another name
     SameAsMove,
-    SameAsReport,   // the report's file or name: a report is never written over an input
-    Deferred,       // no file descriptor was left: to be opened again later
-    Error,          // any other failure of open, lock or read
+    SameAsReport,  // the report's file or name: a report is never written over an input
+    Deferred,      // no file descriptor was left: to be opened again later
+    Error,         // any other failure of open, lock or read
 };
 
 struct ListResult {
-    SystemError error;      // the folder could not be opened or read
-    bool missing = false;   // the folder does not exist (or cannot be searched): nothing matches
-    int ownOutputs = 0;     // the pair's own names that the pattern matches: matched, never read
+    SystemError error;     // the folder could not be opened or read
+    bool missing = false;  // the folder does not exist (or cannot be searched): nothing matches
+    int ownOutputs = 0;    // the pair's own names that the pattern matches: matched, never read
     // A matched name that is the same file as a target, or the report's own name (existing or not).
     InputProblem refusal = InputProblem::None;
     bool reportNamed = false;  // the refusal is the pattern matching the report's own name
@@ -54,8 +54,7 @@ public:
     // it that pattern (the last component) matches, in the order the run takes them; "." and ".." and
     // the pair's own names are left out. A matched name that leads to a target's file, or that is the
     // report's own name, is a refusal.
-    ListResult List(std::string_view prefix, std::string_view pattern, const OutputTargets& targets,
-                    NameList& names);
+    ListResult List(std::string_view prefix, std::string_view pattern, const OutputTargets& targets, NameList& names);
 
     std::string_view Prefix() const { return folder_.Path(); }
     const Folder& Get() const { return folder_; }
@@ -69,8 +68,7 @@ private:
 class InputFile {
 public:
     // None when opened; otherwise why not (error() tells the system's reason for Error and Deferred).
-    InputProblem Open(const InputFolder& folder, std::string_view name, EntryKind kind,
-                      const OutputTargets& targets);
+    InputProblem Open(const InputFolder& folder, std::string_view name, EntryKind kind, const OutputTargets& targets);
     std::int64_t Size() const { return size_; }
     std::int64_t Left() const { return left_; }
     // Up to size bytes more; 0 at the size taken at opening. Error on a failed read.
@@ -96,8 +94,8 @@ public:
     struct Failure {
         enum Kind : std::uint8_t { None, CannotCreate, CannotWrite } kind = None;
         File file = List;
-        bool held = false;        // another program or run holds the target
-        bool moveIsList = false;  // the move file's path names the game list itself
+        bool held = false;          // another program or run holds the target
+        bool moveIsList = false;    // the move file's path names the game list itself
         bool sameAsTarget = false;  // the report would be the file of target `other`
         File other = List;
         SystemError error;

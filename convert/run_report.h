@@ -9,9 +9,9 @@
 
 #include "convert/encoding.h"
 #include "convert/language.h"
-#include "convert/run_files.h"
 #include "convert/reader_notes.h"
 #include "convert/record_format.h"
+#include "convert/run_files.h"
 
 namespace kumiban {
 
@@ -27,10 +27,9 @@ enum class NoGameReason : std::uint8_t {
 
 inline constexpr GameNote kGameNotes[] = {GameNote::SecondLineMissing, GameNote::NoMoves, GameNote::Handicap,
                                           GameNote::MoreGames};
-inline constexpr MoveDoubt kMoveDoubts[] = {MoveDoubt::Unresolved,    MoveDoubt::DropNotHeld,
-                                            MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
-                                            MoveDoubt::MendedToDrop,  MoveDoubt::SourceNotMover,
-                                            MoveDoubt::NotAsWritten};
+inline constexpr MoveDoubt kMoveDoubts[] = {
+    MoveDoubt::Unresolved,   MoveDoubt::DropNotHeld,    MoveDoubt::DragonSecondSearch, MoveDoubt::MendedSource,
+    MoveDoubt::MendedToDrop, MoveDoubt::SourceNotMover, MoveDoubt::NotAsWritten};
 inline constexpr Unstored kUnstoredParts[] = {Unstored::SideLines, Unstored::Comments, Unstored::Times};
 inline constexpr HeaderField kHeaderFields[] = {HeaderField::Date, HeaderField::FirstName, HeaderField::SecondName,
                                                 HeaderField::Result};
@@ -39,9 +38,9 @@ inline constexpr MoveDoubts kMendedDoubts = {MoveDoubt::DragonSecondSearch, Move
                                              MoveDoubt::MendedToDrop};
 
 struct MoveNote {
-    int ply = 0;        // the move's number in its game, from 1
+    int ply = 0;  // the move's number in its game, from 1
     MoveDoubts doubts{};
-    std::string text;   // the move as written, its mark by the side to move, UTF-8 ("▲２六金")
+    std::string text;  // the move as written, its mark by the side to move, UTF-8 ("▲２六金")
 };
 
 struct LostMoves {
@@ -57,33 +56,34 @@ struct GameReport {
     GameNotes notes{};
     UnstoredParts unstored{};  // what the record held that the game does not keep
     HeaderFields carried{};    // fields that hold what an earlier game or the default left
-    MoveDoubts doubts{};  // of all its moves together, also where moveNotes are not kept
+    MoveDoubts doubts{};       // of all its moves together, also where moveNotes are not kept
     std::vector<MoveNote> moveNotes;
     std::vector<LostMoves> lost;  // at most one a rule, in the order first met
 
     // A note other than NoMoves, an unresolved move, a drop not held, or moves the reading rules left out.
     bool InDoubt() const;
-    bool Mended() const;   // a move taken other than written
-    bool Cut() const;      // more moves than the 256 a game holds
+    bool Mended() const;  // a move taken other than written
+    bool Cut() const;     // more moves than the 256 a game holds
     // Anything to say.
     bool Noted() const { return number == 0 || notes || InDoubt() || Mended() || Cut() || unstored || carried; }
     void Lose(LostRule rule, int after, int lines, int marks);
 };
 
 struct FileReport {
-    std::string name;  // as listed, the folder's prefix left out
+    std::string name;                          // as listed, the folder's prefix left out
     InputProblem unread = InputProblem::None;  // why it was not read: NotRegular, Held, NoPermission, TooLong
     NoGameReason noGame = NoGameReason::None;  // why it was read and gave no game
     TextEncoding encoding = TextEncoding::ShiftJis;
     RecordFormat format = RecordFormat::Ki2;     // (lenient) the format it was read as
     RecordFormat looksLike = RecordFormat::Ki2;  // (strict) another format its first lines show
-    int unmapped = 0;  // characters that Shift-JIS lacks, written 〓 (lenient reading)
-    std::vector<GameReport> games;  // in the order they were read, skipped ones included
+    int unmapped = 0;                            // characters that Shift-JIS lacks, written 〓 (lenient reading)
+    std::vector<GameReport> games;               // in the order they were read, skipped ones included
 
     bool Skipped() const { return unread != InputProblem::None || noGame != NoGameReason::None; }
     // (strict) a record the lenient reading takes: KIF, CSA, or KI2 in UTF-8 or UTF-16.
     bool OtherFormat() const {
-        return looksLike != RecordFormat::Ki2 || noGame == NoGameReason::LooksUtf8 || noGame == NoGameReason::LooksUtf16;
+        return looksLike != RecordFormat::Ki2 || noGame == NoGameReason::LooksUtf8 ||
+               noGame == NoGameReason::LooksUtf16;
     }
     bool Noted() const;  // anything to say beyond the numbers of clean games
 };

@@ -4,9 +4,7 @@ namespace kumiban {
 
 std::size_t Utf8Length(std::string_view s) {
     const auto at = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
-    const auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return at(i) >= lo && at(i) <= hi;
-    };
+    const auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return at(i) >= lo && at(i) <= hi; };
     const unsigned b = at(0);
     if (s.empty()) return 0;
     if (b < 0x80) return 1;

@@ -5,7 +5,7 @@ namespace {
 
 // By piece code without side; 13 is no piece.
 constexpr char kCsaPiece[16][3] = {"OU", "FU", "KY", "KE", "GI", "KI", "KA", "HI",
-                                   "OU", "TO", "NY", "NK", "NG", "", "UM", "RY"};
+                                   "OU", "TO", "NY", "NK", "NG", "",   "UM", "RY"};
 
 void AppendMove(std::string& out, const PlayedMove& m) {
     const int after = (m.promote ? PromotedOf(m.piece) : m.piece) & 15;

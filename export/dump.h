@@ -40,9 +40,9 @@ struct DumpOptions {
 
 struct DumpResult {
     enum Stop { Done, DoNotFit, ListUnreadable, MovesUnreadable } stop = Done;
-    std::string detail;           // what does not fit, or why a file could not be read
-    std::int64_t games = 0;       // games dumped or checked
-    std::int64_t faultyGames = 0; // games with a move that cannot be played
+    std::string detail;            // what does not fit, or why a file could not be read
+    std::int64_t games = 0;        // games dumped or checked
+    std::int64_t faultyGames = 0;  // games with a move that cannot be played
 };
 
 // A game's header line, without its line end: #N date=YYYY-MM-DD result=R moves=M first="NAME" second="NAME".

@@ -32,7 +32,8 @@ constexpr auto kWidth = [] {
 class FieldText {
 public:
     explicit FieldText(const std::string& text)
-        : text_(text), any_(text.empty()),
+        : text_(text),
+          any_(text.empty()),
           none_(text.size() > entry_field::NameSize || text.find('\0') != std::string::npos) {}
 
     bool In(const GameEntryBytes& entry, std::size_t at) const {
@@ -201,9 +202,16 @@ class Search {
 public:
     Search(DumpSource& list, DumpSource& moves, LockedSource* lockedMoves, const GameQuery& q, const FindOptions& o,
            const FindHooks& hooks, std::int64_t count)
-        : list_(list), moves_(moves), lockedMoves_(lockedMoves), query_(q), options_(o), hooks_(hooks), filter_(q),
+        : list_(list),
+          moves_(moves),
+          lockedMoves_(lockedMoves),
+          query_(q),
+          options_(o),
+          hooks_(hooks),
+          filter_(q),
           count_(count),
-          batch_(q.NeedsMoves() ? kMovesBatch : kEntriesBatch), batches_((count + batch_ - 1) / batch_) {
+          batch_(q.NeedsMoves() ? kMovesBatch : kEntriesBatch),
+          batches_((count + batch_ - 1) / batch_) {
         if (q.position) position_.emplace(*q.position);
     }
 
@@ -326,7 +334,9 @@ private:
             std::int64_t b;
             {
                 std::unique_lock lock(mutex_);
-                const auto free = [&] { return stopping_ || claimed_ - emitted_ < static_cast<std::int64_t>(slots_.size()); };
+                const auto free = [&] {
+                    return stopping_ || claimed_ - emitted_ < static_cast<std::int64_t>(slots_.size());
+                };
                 if (!free()) {
                     ++workersWaiting_;
                     free_.wait(lock, free);
@@ -461,7 +471,8 @@ FindResult FindGamesIn(const std::string& listPath, const GameQuery& query, cons
         case FindResult::Done:
         case FindResult::Cancelled: break;
         case FindResult::DoNotFit:
-            result.detail = DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + result.detail;
+            result.detail =
+                DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + result.detail;
             break;
         case FindResult::ListUnreadable: result.detail = "cannot read " + listName + ": " + result.detail; break;
         case FindResult::MovesUnreadable: result.detail = "cannot read " + moveName + ": " + result.detail; break;

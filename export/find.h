@@ -77,8 +77,8 @@ struct FoundGame {
 };
 
 struct FindOptions {
-    int threads = 0;          // 0: one a core
-    bool moveCounts = true;   // count each found game's stored moves (its block is read)
+    int threads = 0;         // 0: one a core
+    bool moveCounts = true;  // count each found game's stored moves (its block is read)
 };
 
 struct FindHooks {

@@ -33,8 +33,9 @@ void AppendJapaneseHeader(const ExportGame& game, Encoding encoding, std::string
 }
 
 std::string ResultLine(const ExportGame& game, Encoding encoding) {
-    static const std::string kWon[2][2] = {{Encode("手で先手の勝ち", Encoding::Sjis), Encode("手で後手の勝ち", Encoding::Sjis)},
-                                           {Encode("手で先手の勝ち", Encoding::Utf8), Encode("手で後手の勝ち", Encoding::Utf8)}};
+    static const std::string kWon[2][2] = {
+        {Encode("手で先手の勝ち", Encoding::Sjis), Encode("手で後手の勝ち", Encoding::Sjis)},
+        {Encode("手で先手の勝ち", Encoding::Utf8), Encode("手で後手の勝ち", Encoding::Utf8)}};
     static const std::string kMade[2] = {Encode("まで", Encoding::Sjis), Encode("まで", Encoding::Utf8)};
     const unsigned result = game.entry.result;
     if (result != 1 && result != 2) return {};
@@ -46,8 +47,9 @@ std::string UnplayableNote(const ExportGame& game) {
     const ReplayedGame& r = *game.replay;
     char text[160];
     const std::string_view why = Sentence(r.stop);
-    std::snprintf(text, sizeof text, "move %d (code %02X %02X) cannot be played: %.*s; the game is written up to move %d",
-                  r.played + 1, r.stopCode[0], r.stopCode[1], static_cast<int>(why.size()), why.data(), r.played);
+    std::snprintf(text, sizeof text,
+                  "move %d (code %02X %02X) cannot be played: %.*s; the game is written up to move %d", r.played + 1,
+                  r.stopCode[0], r.stopCode[1], static_cast<int>(why.size()), why.data(), r.played);
     return text;
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "convert/game_files.h"
 #include "export/replay.h"
 #include "export/text.h"
-#include "convert/game_files.h"
 
 namespace kumiban {
 

@@ -13,8 +13,15 @@
 
 namespace kumiban {
 
-enum Ki2Word : unsigned { WordRight = 1, WordLeft = 2, WordStraight = 4, WordUp = 8, WordBack = 16,
-                          WordSideways = 32, WordDrop = 64 };
+enum Ki2Word : unsigned {
+    WordRight = 1,
+    WordLeft = 2,
+    WordStraight = 4,
+    WordUp = 8,
+    WordBack = 16,
+    WordSideways = 32,
+    WordDrop = 64
+};
 
 // The words for move m on the position before it, as a set of Ki2Word; they are written in the order of
 // the enum (右 左 直 上 引 寄 打), the order in which the converter reads them.

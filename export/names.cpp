@@ -11,8 +11,8 @@ namespace {
 
 // Characters that a file name cannot hold on one system or another, and control characters.
 bool UnsafeInName(unsigned char c) {
-    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
-           c == '<' || c == '>' || c == '|';
+    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+           c == '>' || c == '|';
 }
 
 // The length of the character at text[at] in the platform's encoding of paths: on Windows (the ANSI
@@ -52,8 +52,8 @@ std::optional<NamePattern> NamePattern::Parse(std::string_view text, std::string
     static constexpr struct {
         std::string_view name;
         Field field;
-    } kFields[] = {{"{n}", Field::Number}, {"{first}", Field::First}, {"{second}", Field::Second},
-                   {"{date}", Field::Date}};
+    } kFields[] = {
+        {"{n}", Field::Number}, {"{first}", Field::First}, {"{second}", Field::Second}, {"{date}", Field::Date}};
     NamePattern p;
     if (text.empty()) {
         error = "the name pattern is empty";

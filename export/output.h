@@ -75,10 +75,10 @@ private:
 };
 
 // What Create or Close met at a name.
-bool NameExists(SystemError error);    // a name that exists, without replace
-bool NotRegular(SystemError error);    // a folder, FIFO, device
-bool IsInputFile(SystemError error);   // a file the export reads
-bool Stopped(SystemError error);       // the export was asked to stop
+bool NameExists(SystemError error);   // a name that exists, without replace
+bool NotRegular(SystemError error);   // a folder, FIFO, device
+bool IsInputFile(SystemError error);  // a file the export reads
+bool Stopped(SystemError error);      // the export was asked to stop
 
 // ---- The platform's part (export/posix/output.cpp, export/win32/output.cpp)
 

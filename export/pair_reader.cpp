@@ -41,13 +41,13 @@ bool PairReader::Open(const std::string& listPath, std::string& error) {
 bool PairReader::Read(std::int64_t n, GameEntryBytes& entry, MoveBlock& block, std::string& error) {
     if (n < first_ || n >= first_ + held_) {
         const std::int64_t games = std::min<std::int64_t>(kBatch, count_ - n);
-        if (const SystemError e = list_.ReadAt(kListHeaderSize + kGameEntrySize * n, entries_.data(),
-                                               kGameEntrySize * games)) {
+        if (const SystemError e =
+                list_.ReadAt(kListHeaderSize + kGameEntrySize * n, entries_.data(), kGameEntrySize * games)) {
             error = "cannot read the game list file " + DisplayPath(listPath_) + ": " + DescribeError(e);
             return false;
         }
-        if (const SystemError e = moves_.ReadAt(static_cast<std::int64_t>(kMoveBlockSize) * n, blocks_.data(),
-                                                kMoveBlockSize * games)) {
+        if (const SystemError e =
+                moves_.ReadAt(static_cast<std::int64_t>(kMoveBlockSize) * n, blocks_.data(), kMoveBlockSize * games)) {
             error = "cannot read the move file " + DisplayPath(movePath_) + ": " + DescribeError(e);
             return false;
         }

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "export/output.h"
 #include "convert/game_files.h"
+#include "export/output.h"
 
 namespace kumiban {
 
@@ -31,7 +31,7 @@ public:
         bool whole = true;           // every move of the game is in the record
         ExportFile file;             // the record's file, where Make could begin it (else the writer does)
         // Set by the writer:
-        SystemError error;     // what failed: the creation when !created, else the write
+        SystemError error;  // what failed: the creation when !created, else the write
         bool created = false;
     };
     using Make = std::function<void(Record&)>;
@@ -70,7 +70,7 @@ private:
     Written written_;
     std::vector<Slot> slots_;
     std::int64_t put_ = 0, taken_ = 0, written_count_ = 0, reaped_ = 0;
-    bool ending_ = false;  // the reaper waits: runs shorter than kRun are taken
+    bool ending_ = false;              // the reaper waits: runs shorter than kRun are taken
     std::int64_t reaperWaitsFor_ = 0;  // the reaper waits until so many records are written
     bool closing_ = false;
     std::mutex mutex_;

@@ -31,9 +31,9 @@ static_assert(std::size(kWords) == static_cast<std::size_t>(Fault::KingLeftAttac
 
 // The unplayable faults in the order FirstUnplayable takes them.
 constexpr Fault kUnplayableOrder[] = {
-    Fault::NotASquare,   Fault::NoSuchKind,  Fault::PromotedDrop, Fault::NotInHand,     Fault::OntoOccupied,
-    Fault::EmptySource,  Fault::OthersPiece, Fault::OntoOwnPiece, Fault::NotItsMove,    Fault::NeverPromotes,
-    Fault::KingLeftAttacked,
+    Fault::NotASquare,   Fault::NoSuchKind,    Fault::PromotedDrop,     Fault::NotInHand,
+    Fault::OntoOccupied, Fault::EmptySource,   Fault::OthersPiece,      Fault::OntoOwnPiece,
+    Fault::NotItsMove,   Fault::NeverPromotes, Fault::KingLeftAttacked,
 };
 
 bool FileHoldsPawn(const Board& board, Side side, int file) {
@@ -150,10 +150,10 @@ Faults Replay::Play(MoveCode code, PlayedMove& m) {
     m.same = d.to == lastTo_;
     faults = Check(board_, hands_, m);
     // Any other move, and any move on a position that no game reaches, is judged on the whole board.
-    const bool exposes = sound_ && !faults.Any(kUnplayable)
-                             ? ExposesKing(board_, m, kings_[side], inCheck_)
-                             : LeavesKingAttacked(board_, side, m.from.Index(), m.to.Index(),
-                                                  m.promote ? PromotedOf(piece) : piece);
+    const bool exposes =
+        sound_ && !faults.Any(kUnplayable)
+            ? ExposesKing(board_, m, kings_[side], inCheck_)
+            : LeavesKingAttacked(board_, side, m.from.Index(), m.to.Index(), m.promote ? PromotedOf(piece) : piece);
     if (exposes) faults |= Fault::KingLeftAttacked;
 
     PlayOn(board_, hands_, m);

@@ -39,9 +39,9 @@ inline constexpr Faults kUnreadable{Fault::NotASquare, Fault::NoSuchKind};
 // What makes a move unplayable; the rest (a promotion outside the far camp, a piece that can never move
 // again, a second pawn on a file) is against the rules but can be played and written as it stands.
 inline constexpr Faults kUnplayable =
-    kUnreadable | Faults{Fault::NotInHand,   Fault::OntoOccupied, Fault::EmptySource,  Fault::OthersPiece,
-                         Fault::OntoOwnPiece, Fault::NotItsMove,  Fault::PromotedDrop, Fault::NeverPromotes,
-                         Fault::KingLeftAttacked};
+    kUnreadable | Faults{Fault::NotInHand,    Fault::OntoOccupied,  Fault::EmptySource,
+                         Fault::OthersPiece,  Fault::OntoOwnPiece,  Fault::NotItsMove,
+                         Fault::PromotedDrop, Fault::NeverPromotes, Fault::KingLeftAttacked};
 
 // The first of the unplayable faults in the order a note names one: the squares, the drop's kind and
 // promotion, the hand, the destination of a drop, the source, the destination, the piece's movement,
@@ -106,9 +106,9 @@ private:
 // A stored game for the export: its moves up to the first that cannot be played.
 struct ReplayedGame {
     std::array<PlayedMove, kMaxMoves> moves;
-    int played = 0;                       // moves[0 .. played) were played
-    int stored = 0;                       // the block's stored moves
-    Fault stop = Fault::NotASquare;       // why the move at index played cannot be, when played < stored
+    int played = 0;                  // moves[0 .. played) were played
+    int stored = 0;                  // the block's stored moves
+    Fault stop = Fault::NotASquare;  // why the move at index played cannot be, when played < stored
     MoveCode stopCode{};
 };
 

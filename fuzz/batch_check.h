@@ -18,9 +18,9 @@
 
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
-#include "convert/name_rules.h"
 #include "convert/ki2_reader.h"
 #include "convert/lenient_reader.h"
+#include "convert/name_rules.h"
 #include "convert/report_json.h"
 
 namespace kumiban::fuzz {
@@ -43,7 +43,8 @@ inline std::vector<std::string_view> SplitFiles(std::string_view bytes) {
 struct ScratchFolder {
     std::string path;
     ScratchFolder() {
-        std::string templ = (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/kumiban-batch-XXXXXX");
+        std::string templ =
+            (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/kumiban-batch-XXXXXX");
         if (::mkdtemp(templ.data())) path = templ;
     }
     ~ScratchFolder() {
@@ -81,11 +82,13 @@ inline std::string CheckBatch(std::string_view bytes) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < files.size(); ++i) {
         names.push_back(FileName(files[i], i));
-        std::ofstream(folder + "/" + names[i], std::ios::binary).write(files[i].data(), static_cast<std::streamsize>(files[i].size()));
+        std::ofstream(folder + "/" + names[i], std::ios::binary)
+            .write(files[i].data(), static_cast<std::streamsize>(files[i].size()));
     }
     std::vector<std::size_t> order(files.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ListedBefore(names[a], names[b]); });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return ListedBefore(names[a], names[b]); });
 
     struct Expected final : GameSink {
         GameState& state;
@@ -107,14 +110,16 @@ inline std::string CheckBatch(std::string_view bytes) {
     for (int pass = 0; pass < 5; ++pass) {
         const bool lenient = pass >= 3;
         const int threads = pass % 2 ? 1 : 3;
-        const std::string what = std::string(pass == 0 ? "run" : lenient ? "lenient run" : "run with a report") +
+        const std::string what = std::string(pass == 0 ? "run"
+                                             : lenient ? "lenient run"
+                                                       : "run with a report") +
                                  " on " + std::to_string(threads) + (threads > 1 ? " threads" : " thread");
         GameState run, expectedState;
         Expected expected(expectedState);
         RunReport report;
-        const RunOutcome outcome = RunBatchConversionWith(folder + "/*.ki2", folder + "/out.mix", run,
-                                                          {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = threads},
-                                                          pass ? &report : nullptr);
+        const RunOutcome outcome = RunBatchConversionWith(
+            folder + "/*.ki2", folder + "/out.mix", run,
+            {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = threads}, pass ? &report : nullptr);
         if (outcome.status != RunStatus::Converted) return "the " + what + " ends in " + outcome.message;
         for (std::size_t i : order) {
             if (lenient) {
@@ -126,23 +131,30 @@ inline std::string CheckBatch(std::string_view bytes) {
             }
         }
         if (outcome.count != static_cast<int>(expected.count))
-            return "the " + what + " counts " + std::to_string(outcome.count) + " games of " + std::to_string(expected.count);
-        if (Slurp(folder + "/out.mix") != expected.list) return "the " + what + "'s game list file differs from the files read one by one";
-        if (Slurp(folder + "/out.mKF") != expected.moves) return "the " + what + "'s move file differs from the files read one by one";
+            return "the " + what + " counts " + std::to_string(outcome.count) + " games of " +
+                   std::to_string(expected.count);
+        if (Slurp(folder + "/out.mix") != expected.list)
+            return "the " + what + "'s game list file differs from the files read one by one";
+        if (Slurp(folder + "/out.mKF") != expected.moves)
+            return "the " + what + "'s move file differs from the files read one by one";
         if (!pass) continue;
         if (report.files.size() != files.size() || report.filesMatched != static_cast<int>(files.size()))
-            return "the report of the " + what + " names " + std::to_string(report.files.size()) + " of " + std::to_string(files.size()) + " files";
+            return "the report of the " + what + " names " + std::to_string(report.files.size()) + " of " +
+                   std::to_string(files.size()) + " files";
         int number = 0;
         for (std::size_t k = 0; k < order.size(); ++k) {
-            if (report.files[k].name != names[order[k]]) return "the report's file " + std::to_string(k) + " is not the listed one";
+            if (report.files[k].name != names[order[k]])
+                return "the report's file " + std::to_string(k) + " is not the listed one";
             for (const GameReport& game : report.files[k].games)
-                if (game.number && game.number != ++number) return "the report numbers game " + std::to_string(number) + " " + std::to_string(game.number);
+                if (game.number && game.number != ++number)
+                    return "the report numbers game " + std::to_string(number) + " " + std::to_string(game.number);
         }
         if (number != outcome.count) return "the report numbers " + std::to_string(number) + " games";
         std::string& other = reports[lenient];
         const std::string lines = ReportJsonLines(report);
         if (other.empty()) other = lines;
-        else if (lines != other) return "the report of the " + what + " differs from the same run's on another number of threads";
+        else if (lines != other)
+            return "the report of the " + what + " differs from the same run's on another number of threads";
     }
     return {};
 }

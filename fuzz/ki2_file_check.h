@@ -87,7 +87,8 @@ inline std::string ReadWithReport(std::string_view bytes, GameState& state) {
     const GameReport report = run.files[0].games.empty() ? GameReport{} : run.files[0].games[0];
     int lost = 0;
     for (const LostMoves& l : report.lost) lost += l.moves;
-    if (report.moves < 0 || report.moves > kMaxMoves) return "the report counts " + std::to_string(report.moves) + " moves";
+    if (report.moves < 0 || report.moves > kMaxMoves)
+        return "the report counts " + std::to_string(report.moves) + " moves";
     if (lost + report.moves > CountMarks(bytes)) return "the report counts more moves than the file has marks";
     return {};
 }

@@ -68,8 +68,7 @@ inline LenientReading ReadLenient(std::string_view bytes, GameState& state, bool
                 if (reading.fault.empty() && std::memchr(holder, '\0', 13) == nullptr)
                     reading.fault = "a name holder has no NUL within 13 bytes";
             const int result = static_cast<int>(state.header.result);
-            if (reading.fault.empty() && (result < 0 || result > 2))
-                reading.fault = "result " + std::to_string(result);
+            if (reading.fault.empty() && (result < 0 || result > 2)) reading.fault = "result " + std::to_string(result);
         }
     };
     LenientReading reading;

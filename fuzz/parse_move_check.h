@@ -114,9 +114,8 @@ inline std::string CheckOutcome(const SamplePosition& before, const Board& board
         (out.end != MoveEnd::Completed ||
          LeavesKingAttacked(before.board, side, SquareIndex(m.fromFile, m.fromRank), to, board[to])))
         return "the legality mend chose a move that leaves the king attacked";
-    if (out.doubts.Has(MoveDoubt::MendedToDrop) &&
-        (out.end != MoveEnd::FallbackDrop || before.board[to] != Empty ||
-         before.hands[HandIndex(side, m.fromRank)] < 1))
+    if (out.doubts.Has(MoveDoubt::MendedToDrop) && (out.end != MoveEnd::FallbackDrop || before.board[to] != Empty ||
+                                                    before.hands[HandIndex(side, m.fromRank)] < 1))
         return "the legality mend made a drop that cannot be one";
     if (out.doubts.Has(MoveDoubt::DragonSecondSearch) && (out.end != MoveEnd::Completed || (board[to] & 15) != Dragon))
         return "a dragon's second search that moved no dragon";
@@ -127,8 +126,8 @@ inline std::string CheckParseMove(std::string_view bytes) {
     const auto& positions = SamplePositions();
     if (positions.empty()) return "no sample positions";
     if (bytes.size() < 2) return {};
-    const std::size_t pick = (static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8) %
-                             positions.size();
+    const std::size_t pick =
+        (static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8) % positions.size();
     SamplePosition start = positions[pick];
     std::size_t at = 2;
     if (at < bytes.size()) {
@@ -146,7 +145,8 @@ inline std::string CheckParseMove(std::string_view bytes) {
     for (int cell = 0; cell < 100; ++cell) {
         const bool square = cell % 10 != 0 && cell >= 10;
         if (!square && p.board[cell] != 0) return "cell " + std::to_string(cell) + " is not a square but was written";
-        if (p.board[cell] < 0 || p.board[cell] > 32) return "cell " + std::to_string(cell) + " holds " + std::to_string(p.board[cell]);
+        if (p.board[cell] < 0 || p.board[cell] > 32)
+            return "cell " + std::to_string(cell) + " holds " + std::to_string(p.board[cell]);
     }
     // A field the move sets names a square (a drop's source rank holds its kind); the rest keep their values.
     const MoveResult &m = p.move, &was = start.move;

@@ -87,8 +87,8 @@ TEST(BatchRun, ThreeGamesGiveTheirEntriesAndBlocks) {
 
 TEST(BatchRun, GameEntryBytes) {
     Folder run;
-    WriteKi2(run.dir / "1.ki2", {"開始日時：2007/12/24", "先手：羽生善治名人", "後手：ABCDEFGHIJKLMN", "▲７六歩",
-                                 "まで1手で後手の勝ち"});
+    WriteKi2(run.dir / "1.ki2",
+             {"開始日時：2007/12/24", "先手：羽生善治名人", "後手：ABCDEFGHIJKLMN", "▲７六歩", "まで1手で後手の勝ち"});
     WriteKi2(run.dir / "2.ki2", {"開始日時：70000/-1/24", "先手：森内", "後手：X", "▲７六歩", "まで1手で先手の勝ち"});
     ASSERT_EQ(run().count, 2);
     const std::string list = run.List();
@@ -209,8 +209,8 @@ TEST(BatchRun, StateCarriesAcrossFilesAndRuns) {
     Folder run;
     WriteKi2(run.dir / "1.ki2", {"開始日時：2007/12/24", "先手：Long Name", "後手：Second", test::kSixMoves,
                                  "▲７八金    △３二金    ▲６九玉    △４一玉", "まで10手で後手の勝ち"});
-    WriteKi2(run.dir / "2.ki2", {"開始日時：2001/2/3", "対局者：nobody"});   // not converted, sets the date
-    WriteKi2(run.dir / "3.ki2", {"先手：Only first", "▲７六歩"});          // read up to 先手 (1)
+    WriteKi2(run.dir / "2.ki2", {"開始日時：2001/2/3", "対局者：nobody"});  // not converted, sets the date
+    WriteKi2(run.dir / "3.ki2", {"先手：Only first", "▲７六歩"});           // read up to 先手 (1)
     WriteKi2(run.dir / "4.ki2", {"先手：P", "後手：Q", "まで0手で中断"});   // no move
     WriteKi2(run.dir / "5.ki2", {"先手：R", "後手：S", "▲同　歩    △５四歩    ▲５八飛"});
     ASSERT_EQ(run().count, 4);
@@ -250,11 +250,12 @@ TEST(BatchRun, StateCarriesAcrossFilesAndRuns) {
 // Names are visited with ASCII letters compared as capitals, ties broken byte by byte.
 TEST(Enumeration, ListingOrder) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the listing order of name_rules.h; on Windows the system gives the order (win32_platform_test.cpp)";
+    GTEST_SKIP()
+        << "the listing order of name_rules.h; on Windows the system gives the order (win32_platform_test.cpp)";
 #else
     Folder run;
-    const std::vector<std::string> order = {"A.ki2", "a.ki2", "ab.ki2", "B.ki2", "b.ki2", "Z.ki2", "z_.ki2", "[.ki2",
-                                            "_.ki2", "表.ki2"};
+    const std::vector<std::string> order = {"A.ki2", "a.ki2",  "ab.ki2", "B.ki2", "b.ki2",
+                                            "Z.ki2", "z_.ki2", "[.ki2",  "_.ki2", "表.ki2"};
     for (auto it = order.rbegin(); it != order.rend(); ++it) WriteGame(run.dir / *it, *it);
     ASSERT_EQ(run().count, static_cast<int>(order.size()));
     const std::string list = run.List();
@@ -303,7 +304,6 @@ TEST(ExclusiveOpening, PatternMatchingTheOutputFiles) {
     ASSERT_EQ(run("*").count, 2);
     EXPECT_EQ(run.List().size(), 120u);
     EXPECT_EQ(run.Moves().size(), 1024u);
-
 
     // The targets' own names count as matched whether or not they exist, and are never read.
     Folder only;

@@ -25,10 +25,15 @@ TEST(Position, ResetGivesTheInitialPositionAndClearsEverythingElse) {
     hands.fill(-5);
     ResetPosition(board, hands);
     // Ranks 1..9, files 1..9.
-    const int32_t expected[9][9] = {
-        {18, 19, 20, 21, 24, 21, 20, 19, 18}, {0, 22, 0, 0, 0, 0, 0, 23, 0}, {17, 17, 17, 17, 17, 17, 17, 17, 17},
-        {0}, {0}, {0},
-        {1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 7, 0, 0, 0, 0, 0, 6, 0}, {2, 3, 4, 5, 8, 5, 4, 3, 2}};
+    const int32_t expected[9][9] = {{18, 19, 20, 21, 24, 21, 20, 19, 18},
+                                    {0, 22, 0, 0, 0, 0, 0, 23, 0},
+                                    {17, 17, 17, 17, 17, 17, 17, 17, 17},
+                                    {0},
+                                    {0},
+                                    {0},
+                                    {1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                    {0, 7, 0, 0, 0, 0, 0, 6, 0},
+                                    {2, 3, 4, 5, 8, 5, 4, 3, 2}};
     for (int cell = 0; cell < 100; ++cell) {
         const int32_t want = IsSquare(cell) ? expected[cell % 10 - 1][cell / 10 - 1] : 0;
         EXPECT_EQ(board[cell], want) << "cell " << cell;
@@ -50,9 +55,7 @@ TEST(Square, IndexNumberFileAndRank) {
             EXPECT_EQ(s.Rank(), rank);
             EXPECT_TRUE(s.OnBoard());
         }
-    const struct {
-        int number, file, rank;
-    } examples[] = {{1, 1, 1}, {9, 9, 1}, {10, 1, 2}, {52, 7, 6}, {81, 9, 9}};
+    const struct { int number, file, rank; } examples[] = {{1, 1, 1}, {9, 9, 1}, {10, 1, 2}, {52, 7, 6}, {81, 9, 9}};
     for (const auto& e : examples) EXPECT_EQ(Square::FromNumber(e.number), Square::At(e.file, e.rank)) << e.number;
     for (int number : {-1, 0, 82, 127}) EXPECT_FALSE(Square::FromNumber(number).OnBoard()) << number;
     for (int index : {-1, 0, 5, 10, 20, 90, 100, 101}) EXPECT_FALSE(Square::FromIndex(index).OnBoard()) << index;
@@ -69,8 +72,8 @@ TEST(Rules, WhatPromotesAndWhere) {
         EXPECT_EQ(InFarCamp(First, rank), rank <= 3) << rank;
         EXPECT_EQ(InFarCamp(Second, rank), rank >= 7) << rank;
     }
-    EXPECT_TRUE(TouchesFarCamp(First, 4, 3));   // entering
-    EXPECT_TRUE(TouchesFarCamp(First, 2, 5));   // leaving
+    EXPECT_TRUE(TouchesFarCamp(First, 4, 3));  // entering
+    EXPECT_TRUE(TouchesFarCamp(First, 2, 5));  // leaving
     EXPECT_FALSE(TouchesFarCamp(First, 4, 7));
     EXPECT_TRUE(TouchesFarCamp(Second, 6, 7));
     EXPECT_FALSE(TouchesFarCamp(Second, 3, 1));
@@ -83,10 +86,10 @@ TEST(Rules, PiecesThatCouldNeverMoveAgain) {
         int rank;
         bool never;
     } cases[] = {
-        {Pawn, First, 1, true},         {Pawn, First, 2, false},          {Lance, First, 1, true},
-        {Knight, First, 2, true},       {Knight, First, 3, false},        {Silver, First, 1, false},
+        {Pawn, First, 1, true},         {Pawn, First, 2, false},           {Lance, First, 1, true},
+        {Knight, First, 2, true},       {Knight, First, 3, false},         {Silver, First, 1, false},
         {Tokin, First, 1, false},       {PromotedKnight, First, 1, false}, {Pawn + 16, Second, 9, true},
-        {Lance + 16, Second, 8, false}, {Knight + 16, Second, 8, true},   {Knight + 16, Second, 7, false},
+        {Lance + 16, Second, 8, false}, {Knight + 16, Second, 8, true},    {Knight + 16, Second, 7, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NeverMovesFrom(c.code, c.side, c.rank), c.never) << c.code << " on " << c.rank;
@@ -94,7 +97,8 @@ TEST(Rules, PiecesThatCouldNeverMoveAgain) {
 
 // The names records give pieces (by code, side ignored), squares and sides, and the letters of USI.
 TEST(Rules, NamesOfPiecesSquaresAndSides) {
-    const char* names[16] = {"", "歩", "香", "桂", "銀", "金", "角", "飛", "玉", "と", "成香", "成桂", "成銀", "成金", "馬", "龍"};
+    const char* names[16] = {"",   "歩", "香",   "桂",   "銀",   "金",   "角", "飛",
+                             "玉", "と", "成香", "成桂", "成銀", "成金", "馬", "龍"};
     for (Cell code = 0; code < 16; ++code) {
         EXPECT_EQ(PieceName(code), names[code]) << code;
         EXPECT_EQ(PieceName(code + SecondFlag), names[code]) << code;
@@ -134,10 +138,10 @@ TEST(ParseMove, PieceNamesGiveTheirCodesOnADrop) {
     struct Case {
         const char* name;
         int32_t code;  // first player's; the second player's is 16 more
-    } cases[] = {{"歩", 1},   {"香", 2},   {"桂", 3},   {"銀", 4},   {"金", 5},   {"角", 6},   {"飛", 7},
-                 {"玉", 8},   {"と", 9},   {"成香", 10}, {"成桂", 11}, {"成銀", 12}, {"馬", 14},  {"龍", 15},
-                 {"竜", 15},  {"成歩", 9}, {"成角", 14}, {"成飛", 15}, {"成金", 13}, {"成玉", 16}, {"成と", 9},
-                 {"成馬", 14}, {"成龍", 15}, {"", 0}};
+    } cases[] = {{"歩", 1},    {"香", 2},    {"桂", 3},   {"銀", 4},    {"金", 5},    {"角", 6},
+                 {"飛", 7},    {"玉", 8},    {"と", 9},   {"成香", 10}, {"成桂", 11}, {"成銀", 12},
+                 {"馬", 14},   {"龍", 15},   {"竜", 15},  {"成歩", 9},  {"成角", 14}, {"成飛", 15},
+                 {"成金", 13}, {"成玉", 16}, {"成と", 9}, {"成馬", 14}, {"成龍", 15}, {"", 0}};
     for (const Case& c : cases)
         for (int side : {0, 1}) {
             Position p;
@@ -189,7 +193,7 @@ TEST(ParseMove, PromotionSuffix) {
         {"５二銀成", 4, {5, 3}, {5, 2}, 12, 1},
         {"５二銀直成", 4, {5, 3}, {5, 2}, 12, 1},  // looked for behind the modifier
         {"５二銀上成", 4, {5, 3}, {5, 2}, 12, 1},
-        {"５二銀寄成", 4, {5, 3}, {5, 2}, 4, 0},   // 寄 is no silver word: it stands where 成 would be
+        {"５二銀寄成", 4, {5, 3}, {5, 2}, 4, 0},  // 寄 is no silver word: it stands where 成 would be
         {"３三桂右成", 3, {2, 5}, {3, 3}, 11, 1},
     };
     for (const Case& c : cases) {
@@ -213,7 +217,7 @@ TEST(ParseMove, FallbackDrop) {
         int side;
         int32_t code;  // on the destination afterwards
     } cases[] = {
-        {"２八と", 1, 25}, {"８二と", 0, 9},   {"５五角", 0, 6},   {"５五角成", 0, 6}, {"５五飛成", 1, 23},
+        {"２八と", 1, 25},   {"８二と", 0, 9},    {"５五角", 0, 6}, {"５五角成", 0, 6}, {"５五飛成", 1, 23},
         {"５五成銀", 0, 12}, {"５五歩成", 1, 17}, {"５五桂", 0, 3}, {"５五金", 1, 21},
     };
     for (const Case& c : cases) {
@@ -261,8 +265,9 @@ TEST(ParseMove, OutcomeSaysHowTheMoveEnded) {
         SCOPED_TRACE(std::string(c.move) + " side " + std::to_string(c.side));
         EXPECT_EQ(out.end, c.end);
         EXPECT_EQ(out.doubts, c.doubts);
-        const End seen = c.end == MoveEnd::Completed ? End::Completed
-                         : c.end == MoveEnd::Unresolved ? End::Unresolved : End::Dropped;
+        const End seen = c.end == MoveEnd::Completed    ? End::Completed
+                         : c.end == MoveEnd::Unresolved ? End::Unresolved
+                                                        : End::Dropped;
         EXPECT_EQ(test::EndOf(p.result), seen);
     }
 }
@@ -301,8 +306,8 @@ TEST(ParseMove, DestinationOffTheBoardLeavesTheMoveUnresolved) {
     struct Case {
         const char* move;
         int toFile, toRank;
-    } cases[] = {{"同　歩", 0, 0}, {"同角打", 0, 0}, {"同　玉", 0, 0}, {"０五歩", 0, 5},
-                 {"５〇歩", 5, 0},  {"五５金", 0, 0}, {"Ｘ五角打", 0, 5}};
+    } cases[] = {{"同　歩", 0, 0}, {"同角打", 0, 0}, {"同　玉", 0, 0},  {"０五歩", 0, 5},
+                 {"５〇歩", 5, 0}, {"五５金", 0, 0}, {"Ｘ五角打", 0, 5}};
     for (const Case& c : cases)
         for (int side : {0, 1}) {
             Position p;
@@ -376,10 +381,10 @@ TEST(ParseMove, NothingOutsideTheSquaresIsReadOrWritten) {
     struct Piece {
         const char* text;
         int32_t code;
-    } pieces[] = {{"歩", 1}, {"香", 2}, {"桂", 3}, {"桂右", 3}, {"桂左", 3}, {"銀", 4}, {"銀直", 4}, {"銀右上", 4},
-                  {"金", 5}, {"金直", 5}, {"金左寄", 5}, {"と", 9}, {"角", 6}, {"角左引", 6}, {"飛", 7},
-                  {"飛右", 7}, {"馬", 14}, {"馬直", 14}, {"馬右", 14}, {"馬左", 14}, {"馬引", 14}, {"龍", 15},
-                  {"龍直", 15}, {"龍右", 15}, {"龍左", 15}, {"玉", 8}};
+    } pieces[] = {{"歩", 1},     {"香", 2},    {"桂", 3},    {"桂右", 3},   {"桂左", 3},  {"銀", 4},    {"銀直", 4},
+                  {"銀右上", 4}, {"金", 5},    {"金直", 5},  {"金左寄", 5}, {"と", 9},    {"角", 6},    {"角左引", 6},
+                  {"飛", 7},     {"飛右", 7},  {"馬", 14},   {"馬直", 14},  {"馬右", 14}, {"馬左", 14}, {"馬引", 14},
+                  {"龍", 15},    {"龍直", 15}, {"龍右", 15}, {"龍左", 15},  {"玉", 8}};
     const char* destinations[] = {"１一", "９一", "１九", "９九", "５一", "５九", "１五", "９五", "２二", "８八"};
     for (const Piece& piece : pieces)
         for (const char* dest : destinations)
@@ -395,10 +400,8 @@ TEST(ParseMove, NothingOutsideTheSquaresIsReadOrWritten) {
                 marked.Play(move, side);
                 SCOPED_TRACE(move + " side " + std::to_string(side));
                 for (int cell = 0; cell < 100; ++cell) {
-                    if (IsSquare(cell))
-                        EXPECT_EQ(marked.board[cell], clean.board[cell]) << "square " << cell;
-                    else
-                        EXPECT_EQ(marked.board[cell], code) << "cell " << cell;
+                    if (IsSquare(cell)) EXPECT_EQ(marked.board[cell], clean.board[cell]) << "square " << cell;
+                    else EXPECT_EQ(marked.board[cell], code) << "cell " << cell;
                 }
                 EXPECT_EQ(marked.hands, clean.hands);
                 EXPECT_EQ(marked.result.fromFile, clean.result.fromFile);

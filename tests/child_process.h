@@ -55,7 +55,7 @@ ChildEnd RunInChild(Body&& body, unsigned timeoutSeconds = 30) {
 }
 
 struct ProgramEnd {
-    int status = -1;     // exit status, or 128 + the signal that ended it
+    int status = -1;  // exit status, or 128 + the signal that ended it
     std::string out, err;
     std::string output;  // standard output, then standard error
 };
@@ -121,7 +121,9 @@ ProgramEnd RunCli(std::vector<std::string> args, Setup&& setup) {
     args.insert(args.begin(), KUMIBAN_CLI);
     return RunProgram(args, setup, 120);
 }
-inline ProgramEnd RunCli(std::vector<std::string> args) { return RunCli(std::move(args), [] {}); }
+inline ProgramEnd RunCli(std::vector<std::string> args) {
+    return RunCli(std::move(args), [] {});
+}
 
 inline ProgramEnd RunProgram(const std::vector<std::string>& args) {
     return RunProgram(args, [] {});

@@ -4,10 +4,10 @@
 // the folder is compared afterwards with what it held before.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -67,8 +67,8 @@ std::vector<std::string> ConvertWith(const Folder& f, const std::string& report,
     return {"convert", "--report", f / report, f / pattern, f / output};
 }
 
-std::vector<std::string> ExportTo(const Folder& f, std::vector<std::string> options, const std::string& list = "out.mix",
-                                  const std::string& folder = "o") {
+std::vector<std::string> ExportTo(const Folder& f, std::vector<std::string> options,
+                                  const std::string& list = "out.mix", const std::string& folder = "o") {
     std::vector<std::string> args{"export"};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {f / list, f / folder});
@@ -84,23 +84,34 @@ const std::string kCannotCreate = "が作成出来ません。";
 
 std::vector<Case> Cases() {
     return {
-        {"a report at a name the pattern matches, not there yet", {},
-         [](const Folder& f) { return ConvertWith(f, "g/new.ki2"); }, 1,
+        {"a report at a name the pattern matches, not there yet",
+         {},
+         [](const Folder& f) { return ConvertWith(f, "g/new.ki2"); },
+         1,
          [](const Folder& f) { return f / "g/new.ki2" + kCannotCreate; }},
-        {"a report at the move file's name, not there yet", {},
-         [](const Folder& f) { return ConvertWith(f, "new.mKF", "g/*.ki2", "new.mix"); }, 1,
+        {"a report at the move file's name, not there yet",
+         {},
+         [](const Folder& f) { return ConvertWith(f, "new.mKF", "g/*.ki2", "new.mix"); },
+         1,
          [](const Folder& f) { return f / "new.mKF" + kCannotCreate; }},
-        {"a matched KI2 file as the report", {}, [](const Folder& f) { return ConvertWith(f, "g/real01.ki2"); }, 1,
+        {"a matched KI2 file as the report",
+         {},
+         [](const Folder& f) { return ConvertWith(f, "g/real01.ki2"); },
+         1,
          [](const Folder& f) { return f / "g/real01.ki2" + kCannotCreate; }},
-        {"the game list as the report", {}, [](const Folder& f) { return ConvertWith(f, "out.mix"); }, 1,
+        {"the game list as the report",
+         {},
+         [](const Folder& f) { return ConvertWith(f, "out.mix"); },
+         1,
          [](const Folder& f) { return f / "out.mix" + kCannotCreate; }},
-        {"a report hard-linked to a matched KI2 file",
-         [](Folder& f) { HardLink(f, "g/real02.ki2", "r.json"); },
+        {"a report hard-linked to a matched KI2 file", [](Folder& f) { HardLink(f, "g/real02.ki2", "r.json"); },
          [](const Folder& f) { return ConvertWith(f, "r.json"); }, 1,
          [](const Folder& f) { return f / "r.json" + kCannotCreate; }},
         {"a conversion replaces the report with the outputs",
          [](Folder& f) { WriteFile(f / "r.json", "yesterday's report"); },
-         [](const Folder& f) { return ConvertWith(f, "r.json"); }, 0, [](const Folder&) { return std::string(); },
+         [](const Folder& f) { return ConvertWith(f, "r.json"); },
+         0,
+         [](const Folder&) { return std::string(); },
          {"r.json"}},
         {"a run that does not convert leaves the report as it was",
          [](Folder& f) { WriteFile(f / "r.json", "yesterday's report"); },
@@ -111,12 +122,20 @@ std::vector<Case> Cases() {
              fs::copy_file(f / "out.mix", f / "a.usi");
              fs::copy_file(f / "out.mKF", f / "a.uKF");
          },
-         [](const Folder& f) { return ExportTo(f, {"--to", "usi", "--force"}, "a.usi", "."); }, 1,
-         [](const Folder& f) { return f / "a.usi"; }},
+         [](const Folder& f) {
+             return ExportTo(f, {"--to", "usi", "--force"}, "a.usi", ".");
+         },
+         1, [](const Folder& f) { return f / "a.usi"; }},
         {"export --force at a hard link to the game list",
          [](Folder& f) { HardLink(f, "out.mix", "o/000002.kif"); },
-         [](const Folder& f) { return ExportTo(f, {"--to", "kif", "--force"}); }, 1,
-         [](const Folder&) { return Say(CliLanguage(), Phrase::ExportNotWritten, {"1", "3", "2"}); }, {},
+         [](const Folder& f) {
+             return ExportTo(f, {"--to", "kif", "--force"});
+         },
+         1,
+         [](const Folder&) {
+             return Say(CliLanguage(), Phrase::ExportNotWritten, {"1", "3", "2"});
+         },
+         {},
          {"o/000001.kif", "o/000003.kif"}},
         {"export --force puts a new file at the name, never writing into the old one",
          [](Folder& f) {
@@ -124,12 +143,23 @@ std::vector<Case> Cases() {
              WriteFile(f / "o/000001.kif", "old");
              HardLink(f, "o/000001.kif", "kept.kif");
          },
-         [](const Folder& f) { return ExportTo(f, {"--to", "kif", "--force"}); }, 0,
-         [](const Folder&) { return std::string(); }, {"o/000001.kif"}, {"o/000002.kif", "o/000003.kif"}},
+         [](const Folder& f) {
+             return ExportTo(f, {"--to", "kif", "--force"});
+         },
+         0,
+         [](const Folder&) { return std::string(); },
+         {"o/000001.kif"},
+         {"o/000002.kif", "o/000003.kif"}},
         {"a folder at one output name",
          [](Folder& f) { fs::create_directories(f / "o/000003.kif"); },
-         [](const Folder& f) { return ExportTo(f, {"--to", "kif"}); }, 1,
-         [](const Folder&) { return Say(CliLanguage(), Phrase::ExportNotWritten, {"1", "3", "3"}); }, {},
+         [](const Folder& f) {
+             return ExportTo(f, {"--to", "kif"});
+         },
+         1,
+         [](const Folder&) {
+             return Say(CliLanguage(), Phrase::ExportNotWritten, {"1", "3", "3"});
+         },
+         {},
          {"o/000001.kif", "o/000002.kif"}},
     };
 }
@@ -235,8 +265,10 @@ TEST(ReportJson, IsUtf8JsonOnAnyStream) {
     const char separator = '\\';
 #else
     const char separator = '/';
-    for (const auto& [name, display] : std::vector<std::pair<std::string, std::string>>{
-             {"a\x1B]0;b\x07.ki2", "a\\x1B]0;b\\x07.ki2"}, {"\xFF.ki2", "\\xFF.ki2"}, {"a\\x1Bb.ki2", "a\\\\x1Bb.ki2"}}) {
+    for (const auto& [name, display] :
+         std::vector<std::pair<std::string, std::string>>{{"a\x1B]0;b\x07.ki2", "a\\x1B]0;b\\x07.ki2"},
+                                                          {"\xFF.ki2", "\\xFF.ki2"},
+                                                          {"a\\x1Bb.ki2", "a\\\\x1Bb.ki2"}}) {
         names.push_back(name);
         shown.insert(display);
     }

@@ -84,7 +84,7 @@ inline std::vector<std::string> ReadKif(const std::string& kif) {
     static const std::vector<std::string_view> kFiles{"１", "２", "３", "４", "５", "６", "７", "８", "９"};
     static const std::vector<std::string_view> kRanks{"一", "二", "三", "四", "五", "六", "七", "八", "九"};
     static const std::vector<std::string_view> kPieces{"成香", "成桂", "成銀", "歩", "香", "桂", "銀",
-                                                       "金", "角", "飛", "玉", "と", "馬", "龍"};
+                                                       "金",   "角",   "飛",   "玉", "と", "馬", "龍"};
     static const char kDrop[] = "   PLNSGBRK";  // by place in kPieces, from 3 on
     std::vector<std::string> moves;
     int toFile = 0, toRank = 0;
@@ -121,8 +121,8 @@ inline std::vector<std::string> ReadKif(const std::string& kif) {
 // The moves of a CSA record: "+7776FU", "-0055KA", "+2423TO" (the piece after the move: a promotion
 // shows as a name other than the one that stood on the source).
 inline std::vector<std::string> ReadCsa(const std::string& csa) {
-    static const std::vector<std::string_view> kNames{"FU", "KY", "KE", "GI", "KI", "KA", "HI", "OU",
-                                                      "TO", "NY", "NK", "NG", "UM", "RY"};
+    static const std::vector<std::string_view> kNames{"FU", "KY", "KE", "GI", "KI", "KA", "HI",
+                                                      "OU", "TO", "NY", "NK", "NG", "UM", "RY"};
     std::string board[10][10];
     static constexpr const char* kBack[9] = {"KY", "KE", "GI", "KI", "OU", "KI", "GI", "KE", "KY"};
     for (int f = 1; f <= 9; ++f) {
@@ -133,7 +133,8 @@ inline std::vector<std::string> ReadCsa(const std::string& csa) {
     board[8][2] = board[2][8] = "HI";
     std::vector<std::string> moves;
     for (const std::string& line : Lines(csa)) {
-        if (line.size() != 7 || (line[0] != '+' && line[0] != '-') || !std::isdigit(static_cast<unsigned char>(line[1])))
+        if (line.size() != 7 || (line[0] != '+' && line[0] != '-') ||
+            !std::isdigit(static_cast<unsigned char>(line[1])))
             continue;
         const int ff = line[1] - '0', fr = line[2] - '0', tf = line[3] - '0', tr = line[4] - '0';
         const std::string name = line.substr(5);
@@ -152,7 +153,8 @@ inline std::vector<std::string> ReadCsa(const std::string& csa) {
 inline std::vector<std::string> ReadUsiLine(const std::string& line) {
     std::vector<std::string> words, moves;
     std::size_t at = 0;
-    for (std::size_t sp; (sp = line.find(' ', at)) != std::string::npos; at = sp + 1) words.push_back(line.substr(at, sp - at));
+    for (std::size_t sp; (sp = line.find(' ', at)) != std::string::npos; at = sp + 1)
+        words.push_back(line.substr(at, sp - at));
     words.push_back(line.substr(at));
     EXPECT_GE(words.size(), 2u);
     EXPECT_EQ(words[0] + " " + words[1], "position startpos");
@@ -169,7 +171,8 @@ struct HandGame {
     bool rawNames = false;
 };
 
-inline std::string WritePair(const test::TempDir& dir, const std::vector<HandGame>& games, const std::string& name = "hand.mix") {
+inline std::string WritePair(const test::TempDir& dir, const std::vector<HandGame>& games,
+                             const std::string& name = "hand.mix") {
     const ListHeader header = MakeListHeader(static_cast<std::int32_t>(games.size()));
     std::string list(header.begin(), header.end()), moves;
     for (const HandGame& g : games) {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "board/move_parser.h"
+#include "convert/batch_run.h"
+#include "convert/game_state.h"
 #include "export/game.h"
 #include "export/ki2_modifiers.h"
 #include "export/ki2_writer.h"
-#include "convert/batch_run.h"
-#include "convert/game_state.h"
 #include "tests/pair_fixture.h"
 
 namespace kumiban {
@@ -44,7 +44,10 @@ constexpr std::int32_t G = 16;  // a second player's piece in the first player's
 // Every case is the first player's; the second player's is the same position turned round (square
 // (f, r) to (10 - f, 10 - r), the sides exchanged), which must give the same words.
 const WordsCase kWordsCases[] = {
-    {"three golds abreast", {{Gold, 6, 6}, {Gold, 5, 6}, {Gold, 4, 6}}, 5, 5,
+    {"three golds abreast",
+     {{Gold, 6, 6}, {Gold, 5, 6}, {Gold, 4, 6}},
+     5,
+     5,
      {{4, 6, "右"}, {5, 6, "直"}, {6, 6, "左"}}},
     {"gold up or sideways", {{Gold, 4, 6}, {Gold, 4, 5}}, 5, 5, {{4, 6, "上"}, {4, 5, "寄"}}},
     {"gold up or back", {{Gold, 5, 4}, {Gold, 5, 6}}, 5, 5, {{5, 4, "引"}, {5, 6, "上"}}},
@@ -52,16 +55,31 @@ const WordsCase kWordsCases[] = {
     {"gold 右寄", {{Gold, 4, 5}, {Gold, 6, 5}, {Gold, 4, 6}}, 5, 5, {{4, 5, "右寄"}, {6, 5, "左"}, {4, 6, "上"}}},
     {"gold 左上", {{Gold, 6, 6}, {Gold, 4, 6}, {Gold, 6, 5}}, 5, 5, {{6, 6, "左上"}, {6, 5, "寄"}}},
     {"gold 左寄", {{Gold, 6, 5}, {Gold, 4, 5}, {Gold, 6, 6}}, 5, 5, {{6, 5, "左寄"}, {4, 5, "右"}}},
-    {"straight gold beside one moving back", {{Gold, 5, 6}, {Gold, 5, 4}, {Gold, 4, 6}}, 5, 5,
+    {"straight gold beside one moving back",
+     {{Gold, 5, 6}, {Gold, 5, 4}, {Gold, 4, 6}},
+     5,
+     5,
      {{5, 6, "直"}, {5, 4, "引"}, {4, 6, "右"}}},
-    {"three silvers abreast", {{Silver, 6, 6}, {Silver, 5, 6}, {Silver, 4, 6}}, 5, 5,
+    {"three silvers abreast",
+     {{Silver, 6, 6}, {Silver, 5, 6}, {Silver, 4, 6}},
+     5,
+     5,
      {{4, 6, "右"}, {5, 6, "直"}, {6, 6, "左"}}},
     {"silver up or back", {{Silver, 4, 6}, {Silver, 4, 4}}, 5, 5, {{4, 6, "上"}, {4, 4, "引"}}},
-    {"silver 右上 and 右引", {{Silver, 4, 6}, {Silver, 6, 6}, {Silver, 4, 4}, {Silver, 6, 4}}, 5, 5,
+    {"silver 右上 and 右引",
+     {{Silver, 4, 6}, {Silver, 6, 6}, {Silver, 4, 4}, {Silver, 6, 4}},
+     5,
+     5,
      {{4, 6, "右上"}, {4, 4, "右引"}, {6, 6, "左上"}, {6, 4, "左引"}}},
-    {"silver back, one on each side", {{Silver, 4, 4}, {Silver, 6, 4}, {Silver, 5, 6}}, 5, 5,
+    {"silver back, one on each side",
+     {{Silver, 4, 4}, {Silver, 6, 4}, {Silver, 5, 6}},
+     5,
+     5,
      {{4, 4, "右"}, {6, 4, "左"}, {5, 6, "上"}}},
-    {"と, and a gold that is not one", {{Tokin, 6, 6}, {Tokin, 5, 6}, {Gold, 4, 6}}, 5, 5,
+    {"と, and a gold that is not one",
+     {{Tokin, 6, 6}, {Tokin, 5, 6}, {Gold, 4, 6}},
+     5,
+     5,
      {{6, 6, "左"}, {5, 6, "直"}, {4, 6, ""}}},
     {"promoted silvers", {{PromotedSilver, 4, 5}, {PromotedSilver, 5, 4}}, 5, 5, {{4, 5, "寄"}, {5, 4, "引"}}},
     {"a silver beside a promoted silver", {{Silver, 4, 6}, {PromotedSilver, 6, 6}}, 5, 5, {{4, 6, ""}}},
@@ -75,27 +93,28 @@ const WordsCase kWordsCases[] = {
     {"rooks up or back", {{Rook, 5, 2}, {Rook, 5, 8}}, 5, 5, {{5, 2, "引"}, {5, 8, "上"}}},
     {"horses up or back", {{Horse, 5, 6}, {Horse, 3, 3}}, 5, 5, {{5, 6, "上"}, {3, 3, "引"}}},
     {"horses sideways or up", {{Horse, 4, 5}, {Horse, 2, 8}}, 5, 5, {{4, 5, "寄"}, {2, 8, "上"}}},
-    {"horses back: straight and diagonal", {{Horse, 5, 4}, {Horse, 3, 3}}, 5, 5,
-     {{3, 3, "右"}, {5, 4, "左"}}},
-    {"horses up: straight and diagonal", {{Horse, 5, 6}, {Horse, 7, 7}}, 5, 5,
-     {{5, 6, "右"}, {7, 7, "左"}}},
+    {"horses back: straight and diagonal", {{Horse, 5, 4}, {Horse, 3, 3}}, 5, 5, {{3, 3, "右"}, {5, 4, "左"}}},
+    {"horses up: straight and diagonal", {{Horse, 5, 6}, {Horse, 7, 7}}, 5, 5, {{5, 6, "右"}, {7, 7, "左"}}},
     {"horses sideways", {{Horse, 4, 5}, {Horse, 6, 5}}, 5, 5, {{4, 5, "右"}, {6, 5, "左"}}},
-    {"dragons up: straight and diagonal", {{Dragon, 5, 8}, {Dragon, 4, 6}}, 5, 5,
-     {{4, 6, "右"}, {5, 8, "左"}}},
-    {"dragons up: diagonal and straight", {{Dragon, 5, 8}, {Dragon, 6, 6}}, 5, 5,
-     {{5, 8, "右"}, {6, 6, "左"}}},
-    {"dragons back (13 and 22 to 24)", {{Dragon, 1, 3}, {Dragon, 2, 2}}, 2, 4,
-     {{1, 3, "右"}, {2, 2, "左"}}},
+    {"dragons up: straight and diagonal", {{Dragon, 5, 8}, {Dragon, 4, 6}}, 5, 5, {{4, 6, "右"}, {5, 8, "左"}}},
+    {"dragons up: diagonal and straight", {{Dragon, 5, 8}, {Dragon, 6, 6}}, 5, 5, {{5, 8, "右"}, {6, 6, "左"}}},
+    {"dragons back (13 and 22 to 24)", {{Dragon, 1, 3}, {Dragon, 2, 2}}, 2, 4, {{1, 3, "右"}, {2, 2, "左"}}},
     {"dragons sideways", {{Dragon, 1, 5}, {Dragon, 9, 5}}, 5, 5, {{1, 5, "右"}, {9, 5, "左"}}},
     {"dragons up or back", {{Dragon, 5, 8}, {Dragon, 5, 2}}, 5, 5, {{5, 8, "上"}, {5, 2, "引"}}},
     {"dragons sideways or up", {{Dragon, 8, 5}, {Dragon, 4, 6}}, 5, 5, {{8, 5, "寄"}, {4, 6, "上"}}},
     // The gold on 6六 is pinned to its king by the rook on 6一: it still counts.
     {"a pinned twin", {{King, 6, 9}, {Rook + G, 6, 1}, {Gold, 6, 6}, {Gold, 4, 6}}, 5, 5, {{4, 6, "右"}}},
-    {"a pinned twin of a silver, up or back", {{King, 6, 9}, {Rook + G, 6, 1}, {Silver, 6, 6}, {Silver, 4, 4}},
-     5, 5, {{4, 4, "引"}}},
+    {"a pinned twin of a silver, up or back",
+     {{King, 6, 9}, {Rook + G, 6, 1}, {Silver, 6, 6}, {Silver, 4, 4}},
+     5,
+     5,
+     {{4, 4, "引"}}},
     {"drop beside a pinned silver", {{King, 6, 9}, {Rook + G, 6, 1}, {Silver, 6, 6}}, 5, 5, {{0, Silver, "打"}}},
     {"drop beside a silver", {{Silver, 4, 4}}, 5, 5, {{0, Silver, "打"}}},
-    {"drop with no silver in reach", {{Silver, 5, 4}, {Silver + G, 5, 6}, {PromotedSilver, 4, 6}}, 5, 5,
+    {"drop with no silver in reach",
+     {{Silver, 5, 4}, {Silver + G, 5, 6}, {PromotedSilver, 4, 6}},
+     5,
+     5,
      {{0, Silver, ""}}},
     {"pawn drop beside the pawn behind it", {{Pawn, 5, 6}}, 5, 5, {{0, Pawn, "打"}}},
     {"lance drop with a lance behind a piece", {{Lance, 5, 9}, {Pawn + G, 5, 7}}, 5, 5, {{0, Lance, ""}}},
@@ -112,8 +131,8 @@ std::string WordsText(unsigned words) {
 }
 
 TEST(Ki2Words, OfficialNotationReadBackByTheConverter) {
-    static constexpr const char* kNames[16] = {"", "歩", "香", "桂", "銀", "金", "角", "飛",
-                                               "玉", "と", "成香", "成桂", "成銀", "", "馬", "龍"};
+    static constexpr const char* kNames[16] = {"",   "歩", "香",   "桂",   "銀",   "金", "角", "飛",
+                                               "玉", "と", "成香", "成桂", "成銀", "",   "馬", "龍"};
     static constexpr const char* kFiles[10] = {"", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     static constexpr const char* kRanks[10] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
     for (const WordsCase& c : kWordsCases) {
@@ -126,8 +145,8 @@ TEST(Ki2Words, OfficialNotationReadBackByTheConverter) {
                 const bool drop = choice.file == 0;
                 const int from = drop ? 0 : turn(choice.file, choice.rank);
                 const std::int32_t piece = drop ? choice.rank + side * G : board[from];
-                const PlayedMove m{Square::FromIndex(from), Square::FromIndex(to), piece, Side(side), false, false,
-                                   false};
+                const PlayedMove m{
+                    Square::FromIndex(from), Square::FromIndex(to), piece, Side(side), false, false, false};
                 const std::string where = std::string(c.what) + (side ? ", second player" : ", first player") +
                                           ", from " + std::to_string(from);
                 EXPECT_EQ(WordsText(Ki2Words(board, m)), choice.words) << where;
@@ -137,7 +156,8 @@ TEST(Ki2Words, OfficialNotationReadBackByTheConverter) {
                 Hands hands{};
                 if (drop) hands[HandIndex(Side(side), choice.rank)] = 1;
                 MoveResult result{};
-                const std::string text = std::string(kFiles[to / 10]) + kRanks[to % 10] + kNames[piece & 15] + choice.words;
+                const std::string text =
+                    std::string(kFiles[to / 10]) + kRanks[to % 10] + kNames[piece & 15] + choice.words;
                 ParseMove(read, test::Sjis(text), result, side, hands);
                 EXPECT_EQ(SquareIndex(result.fromFile, result.fromRank), drop ? SquareIndex(0, choice.rank) : from)
                     << where << ": " << text;
@@ -226,7 +246,11 @@ private:
             case King: return join(steps(diag), steps(orth));
             case Horse: return join(diag, steps(orth));
             case Dragon: return join(orth, steps(diag));
-            case Gold: case Tokin: case PromotedLance: case PromotedKnight: case PromotedSilver: return gold;
+            case Gold:
+            case Tokin:
+            case PromotedLance:
+            case PromotedKnight:
+            case PromotedSilver: return gold;
         }
         return {};
     }
@@ -337,8 +361,7 @@ private:
             const std::int32_t piece = board_[m.from] & 15;
             const Reach& r = reach[piece][m.to];
             const int weight = 1 + 12 * (r.count > 1) + 40 * r.illegal + 4 * (board_[m.to] != Empty);
-            const bool canPromote =
-                piece <= Rook && piece != Gold && (camp(m.to % 10) || camp(m.from % 10));
+            const bool canPromote = piece <= Rook && piece != Gold && (camp(m.to % 10) || camp(m.from % 10));
             if (!MustPromote(piece, side, m.to % 10)) moves.push_back({m.from, m.to, piece, false, weight, r.illegal});
             if (canPromote) moves.push_back({m.from, m.to, piece, true, weight, r.illegal});
         }
@@ -429,7 +452,9 @@ TEST(Ki2RoundTrip, GeneratedGames) {
     const int kGames = 3000;
     for (int g = 0; g < kGames; ++g) {
         // Mostly long games (drops and promoted pieces come late), some short, some cut at 256 moves.
-        const int length = g % 10 == 0 ? static_cast<int>(random() % 12) : g % 10 == 1 ? 300 : 60 + static_cast<int>(random() % 140);
+        const int length = g % 10 == 0   ? static_cast<int>(random() % 12)
+                           : g % 10 == 1 ? 300
+                                         : 60 + static_cast<int>(random() % 140);
         games.push_back(maker.Make(length));
     }
     // The games hold what the words are for: every word, pinned twins, drops beside pinned pieces.
@@ -452,9 +477,10 @@ TEST(Ki2RoundTrip, GeneratedGames) {
     for (int bit = 0; bit < 7; ++bit) EXPECT_GT(words[bit], 20) << "fixture: moves written with word " << bit;
     EXPECT_GT(maker.pinnedTwins, 100) << "fixture";
     EXPECT_GT(maker.dropsBesidePinned, 20) << "fixture";
-    std::printf("[ moves with 右 %d, 左 %d, 直 %d, 上 %d, 引 %d, 寄 %d, 打 %d; twins that may not move there %d, drops beside such pieces %d ]\n",
-                words[0], words[1], words[2], words[3], words[4], words[5], words[6], maker.pinnedTwins,
-                maker.dropsBesidePinned);
+    std::printf(
+        "[ moves with 右 %d, 左 %d, 直 %d, 上 %d, 引 %d, 寄 %d, 打 %d; twins that may not move there %d, drops beside such pieces %d ]\n",
+        words[0], words[1], words[2], words[3], words[4], words[5], words[6], maker.pinnedTwins,
+        maker.dropsBesidePinned);
 
     test::TempDir dir;
     ExpectRoundTrip(MakePair(games, random), dir);

@@ -23,8 +23,11 @@ TEST(ExportNames, NumbersPaddedToTheCountWithAtLeastSixDigits) {
         std::int64_t number, count;
         const char* text;
     };
-    const Case cases[] = {{1, 1, "000001"}, {123, 999999, "000123"}, {7, 1000000, "0000007"},
-                          {1000000, 1000000, "1000000"}, {42, 12345678, "00000042"}};
+    const Case cases[] = {{1, 1, "000001"},
+                          {123, 999999, "000123"},
+                          {7, 1000000, "0000007"},
+                          {1000000, 1000000, "1000000"},
+                          {42, 12345678, "00000042"}};
     for (const Case& c : cases) EXPECT_EQ(GameNumberText(c.number, c.count), c.text) << c.count;
 }
 
@@ -71,7 +74,7 @@ TEST(ExportNames, PatternTextFollowsTheRulesOfTheFields) {
         {"cr\rlf\n{n}", "cr_lf_000012"},
         {"del\x7F\x01", "del__"},
         {"{n} 棋譜 (対局)", "000012 棋譜 (対局)"},
-        {"ソ表{n}", "ソ表000012"},   // 0x83 0x5C, 0x95 0x5C
+        {"ソ表{n}", "ソ表000012"},  // 0x83 0x5C, 0x95 0x5C
         {"＋{n}－", "＋000012－"},  // 0x81 0x7B, 0x81 0x7C
         {".hidden{n}", "_hidden000012"},
         {"{date}.", "2007-03-09."},
@@ -84,8 +87,9 @@ TEST(ExportNames, PatternTextFollowsTheRulesOfTheFields) {
     }
     std::string error;
     EXPECT_FALSE(NamePattern::Parse("{n}{x\x1B}", error));
-    EXPECT_EQ(error, "the name pattern holds an unknown field at '{x\\x1B}'; the fields are {n}, {first}, {second} "
-                     "and {date}")
+    EXPECT_EQ(error,
+              "the name pattern holds an unknown field at '{x\\x1B}'; the fields are {n}, {first}, {second} "
+              "and {date}")
         << "the pattern is shown as paths are";
 }
 
@@ -108,8 +112,8 @@ TEST(ExportText, FixedWordsInShiftJis) {
         EXPECT_EQ(sjis.rank[i].view(), test::Sjis(utf8.rank[i].view()));
     }
     for (int i = 0; i < 16; ++i) EXPECT_EQ(sjis.piece[i].view(), test::Sjis(utf8.piece[i].view())) << i;
-    for (const char* word : {"開始日時：", "手合割：平手", "先手：", "後手：", "手数----指手---------消費時間--", "投了",
-                             "まで手で先手の勝ち後手の勝ち", "同　打成不成▲△右左直上引寄"})
+    for (const char* word : {"開始日時：", "手合割：平手", "先手：", "後手：", "手数----指手---------消費時間--",
+                             "投了", "まで手で先手の勝ち後手の勝ち", "同　打成不成▲△右左直上引寄"})
         EXPECT_EQ(Encode(word, Encoding::Sjis), test::Sjis(word)) << word;
 }
 
@@ -129,7 +133,10 @@ TEST(ExportText, NamesAsText) {
     };
     for (const Case& c : cases) {
         const NameText s = NameIn(c.sjis, Encoding::Sjis), u = NameIn(c.sjis, Encoding::Utf8);
-        EXPECT_EQ(s.text, c.sjisText ? std::string(c.sjisText) : c.replaced ? test::Sjis("あ") + "?" : c.sjis) << c.utf8Text;
+        EXPECT_EQ(s.text, c.sjisText   ? std::string(c.sjisText)
+                          : c.replaced ? test::Sjis("あ") + "?"
+                                       : c.sjis)
+            << c.utf8Text;
         EXPECT_EQ(u.text, c.utf8Text);
         EXPECT_EQ(s.replaced, c.replaced) << c.utf8Text;
         EXPECT_EQ(u.replaced, c.replaced) << c.utf8Text;

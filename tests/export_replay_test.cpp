@@ -23,10 +23,10 @@ TEST(MoveCode, EncodedAndReadBack) {
         Square to, from;
         Cell dropKind;
     } cases[] = {
-        {{7, 6, 7, 7, 0}, {52, 61}, Square::At(7, 6), Square::At(7, 7), 0},    // ▲７六歩
-        {{3, 4, 3, 3, 0}, {30, 21}, Square::At(3, 4), Square::At(3, 3), 0},    // △３四歩
-        {{2, 3, 2, 8, 1}, {148, 65}, Square::At(2, 3), Square::At(2, 8), 0},   // ２三飛成
-        {{5, 5, 0, Silver, 0}, {41, 132}, Square::At(5, 5), Square(), Silver}, // ５五銀打
+        {{7, 6, 7, 7, 0}, {52, 61}, Square::At(7, 6), Square::At(7, 7), 0},     // ▲７六歩
+        {{3, 4, 3, 3, 0}, {30, 21}, Square::At(3, 4), Square::At(3, 3), 0},     // △３四歩
+        {{2, 3, 2, 8, 1}, {148, 65}, Square::At(2, 3), Square::At(2, 8), 0},    // ２三飛成
+        {{5, 5, 0, Silver, 0}, {41, 132}, Square::At(5, 5), Square(), Silver},  // ５五銀打
         {{9, 9, 0, 0, 0}, {81, 128}, Square::At(9, 9), Square(), 0},
     };
     for (const Case& c : cases) {

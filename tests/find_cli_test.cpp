@@ -69,13 +69,14 @@ TEST(FindCli, LinesAsDumpBeginsAGameWithThePly) {
     CliRun run = Cli({"find", "--player", Arg("羽生善治"), known.list});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(test::Lines(run.out), (std::vector<std::string>{headers[0], headers[1], headers[7], headers[8], headers[9]}));
+    EXPECT_EQ(test::Lines(run.out),
+              (std::vector<std::string>{headers[0], headers[1], headers[7], headers[8], headers[9]}));
 
     run = Cli({"find", "--position", kp::After26, known.list});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(test::Lines(run.out), (std::vector<std::string>{headers[0] + " ply=3", headers[1] + " ply=3",
-                                                              headers[5] + " ply=3", headers[6] + " ply=255",
-                                                              headers[9] + " ply=3"}));
+    EXPECT_EQ(test::Lines(run.out),
+              (std::vector<std::string>{headers[0] + " ply=3", headers[1] + " ply=3", headers[5] + " ply=3",
+                                        headers[6] + " ply=255", headers[9] + " ply=3"}));
     // The same with "sfen" before it and without the move number, and as numbers only.
     const std::string sfen = kp::After26;
     run = Cli({"find", "--numbers", "--position=sfen " + sfen.substr(0, sfen.rfind(' ')), known.list});
@@ -87,8 +88,11 @@ TEST(FindCli, LinesAsDumpBeginsAGameWithThePly) {
 
 TEST(FindCli, TheFirstMovesInOneWordOrInSeveral) {
     KnownFiles known;
-    for (const std::vector<std::string>& moves : std::vector<std::vector<std::string>>{
-             {"--moves", "7g7f", "3c3d"}, {"--moves", "7g7f 3c3d"}, {"--moves=7g7f,3c3d"}, {"--moves", "7g7f", "3c3d", "--"}}) {
+    for (const std::vector<std::string>& moves :
+         std::vector<std::vector<std::string>>{{"--moves", "7g7f", "3c3d"},
+                                               {"--moves", "7g7f 3c3d"},
+                                               {"--moves=7g7f,3c3d"},
+                                               {"--moves", "7g7f", "3c3d", "--"}}) {
         std::vector<std::string> args{"find", "--numbers"};
         args.insert(args.end(), moves.begin(), moves.end());
         args.push_back(known.list);
@@ -115,9 +119,11 @@ TEST(FindCli, ExitStatusesAndUsageErrors) {
         {{"find"}, 2, Said(Phrase::FindTakesOneList)},
         {{"find", "--result", "draw", list}, 2, Said(Phrase::NotAResult, {"draw"})},
         {{"find", "--from", "2020-02-30", list}, 2, Said(Phrase::NotADate, {"2020-02-30"})},
-        {{"find", "--from", "2021-01-01", "--to", "2020-12-31", list}, 2,
+        {{"find", "--from", "2021-01-01", "--to", "2020-12-31", list},
+         2,
          Said(Phrase::FromAfterTo, {"2021-01-01", "2020-12-31"})},
-        {{"find", "--position", "9/9/9 b -", list}, 2,
+        {{"find", "--position", "9/9/9 b -", list},
+         2,
          Said(Phrase::NotAPosition, {"9/9/9 b -", "the board does not hold 9 ranks of 9 squares"})},
         {{"find", "--moves", "7g7e5", list}, 2, Said(Phrase::NotAUsiMove, {"7g7e5"})},
         {{"find", "--moves", list}, 2, Said(Phrase::NotAUsiMove, {list})},
@@ -207,7 +213,8 @@ TEST(ExportGames, ListsThatNameNoGamesWriteNothing) {
 struct TwoBatches {
     test::TempDir dir;
     std::string first = dir / "first.mix", second = dir / "second.mix";
-    std::string firstPattern = test::SamplesDir() + "/ki2/real0*.ki2", secondPattern = test::SamplesDir() + "/ki2/real1*.ki2";
+    std::string firstPattern = test::SamplesDir() + "/ki2/real0*.ki2",
+                secondPattern = test::SamplesDir() + "/ki2/real1*.ki2";
     TwoBatches() {
         EXPECT_EQ(Cli({"convert", "--quiet", firstPattern, first}).status, 0);
         EXPECT_EQ(Cli({"convert", "--quiet", secondPattern, second}).status, 0);
@@ -320,7 +327,8 @@ TEST(ConvertAppend, APairThatDoesNotFitIsLeftAsItIs) {
         {"a move file too short", first, firstMoves.substr(0, 4000),
          "the move file holds 4000 bytes, but 9 games need 4608 bytes"},
         {"no move file", first, "", "the move file holds 0 bytes, but 9 games need 4608 bytes"},
-        {"a list shorter than its header", "0123", "", "the game list file holds 4 bytes, less than its 40-byte header"},
+        {"a list shorter than its header", "0123", "",
+         "the game list file holds 4 bytes, less than its 40-byte header"},
         {"a negative count", std::string("\xFF\xFF\xFF\xFF", 4) + first.substr(4), firstMoves,
          "the game list file gives a negative count of games (-1)"},
     };
@@ -331,8 +339,8 @@ TEST(ConvertAppend, APairThatDoesNotFitIsLeftAsItIs) {
         else test::WriteFile(MoveFilePath(out), c.moves);
         const CliRun run = Cli({"convert", "--append", "--quiet", b.secondPattern, out});
         EXPECT_EQ(run.status, 1) << c.what;
-        EXPECT_EQ(run.err, out + "が読み込み出来ません。\nkumiban-cli: " + out + ": " + out + " and " + MoveFilePath(out) +
-                               " do not fit together: " + c.reason + "\n")
+        EXPECT_EQ(run.err, out + "が読み込み出来ません。\nkumiban-cli: " + out + ": " + out + " and " +
+                               MoveFilePath(out) + " do not fit together: " + c.reason + "\n")
             << c.what;
         EXPECT_EQ(test::ReadFile(out), c.list) << c.what;
         EXPECT_EQ(fs::exists(MoveFilePath(out)), std::string(c.what) != "no move file") << c.what;

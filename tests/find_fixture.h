@@ -4,6 +4,8 @@
 // replay breaks on a move that cannot be played and one on a code that names no square, a full block
 // of 256 moves, a name of 12 bytes, a name with the tail of a longer one behind its NUL, a result
 // stored as 3.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -15,14 +17,12 @@
 #include "export/sfen.h"
 #include "tests/support.h"
 
-#include <gtest/gtest.h>
-
 namespace kumiban::test {
 
 struct KnownGame {
     const char *first, *second;  // UTF-8
     int year, month, day, result;
-    std::string moves;           // USI moves, or a code of two hex bytes written #XXYY
+    std::string moves;  // USI moves, or a code of two hex bytes written #XXYY
 };
 
 // Four plies that bring the board back to where it was: the rooks there and back.

@@ -34,7 +34,8 @@ GamePosition After(const std::string& moves) {
     const MoveBlock block = test::KnownBlock(moves);
     Replay replay;
     PlayedMove m;
-    for (int i = 0; i < StoredMoveCount(block); ++i) EXPECT_FALSE(replay.Play({block[2 * i], block[2 * i + 1]}, m).Any(kUnplayable));
+    for (int i = 0; i < StoredMoveCount(block); ++i)
+        EXPECT_FALSE(replay.Play({block[2 * i], block[2 * i + 1]}, m).Any(kUnplayable));
     return PositionOf(replay);
 }
 
@@ -43,8 +44,10 @@ TEST(Sfen, ReadAsTheReplayStandsAndWrittenBack) {
         const char* sfen;
         std::string moves;
     } cases[] = {
-        {kp::Start, ""},           {kp::After76, "7g7f"},
-        {kp::After26, "2g2f 3c3d 7g7f"},  {kp::Horse, "7g7f 3c3d 8h2b+"},
+        {kp::Start, ""},
+        {kp::After76, "7g7f"},
+        {kp::After26, "2g2f 3c3d 7g7f"},
+        {kp::Horse, "7g7f 3c3d 8h2b+"},
         {kp::Bishops, "7g7f 3c3d 8h2b+ 3a2b"},
         {"lnsgkg1nl/1r5s1/pppppp1pp/6p2/5B3/2P6/PP1PPPPPP/7R1/LNSGKGSNL w b 6", "7g7f 3c3d 8h2b+ 3a2b B*4e"},
     };
@@ -98,11 +101,11 @@ TEST(Sfen, UsiMovesAsStoredCodes) {
         const char* usi;
         std::optional<MoveCode> code;
     } cases[] = {
-        {"7g7f", MoveCode{52, 61}}, {"3c3d", MoveCode{30, 21}}, {"2h2c+", MoveCode{148, 65}},
-        {"S*5e", MoveCode{41, 132}}, {"P*1a", MoveCode{1, 129}},
-        {"7g7g", std::nullopt}, {"0g7f", std::nullopt}, {"7j7f", std::nullopt}, {"7g7f=", std::nullopt},
-        {"K*5e", std::nullopt}, {"p*5e", std::nullopt}, {"S*5e+", std::nullopt}, {"7g7", std::nullopt},
-        {"", std::nullopt},
+        {"7g7f", MoveCode{52, 61}},  {"3c3d", MoveCode{30, 21}}, {"2h2c+", MoveCode{148, 65}},
+        {"S*5e", MoveCode{41, 132}}, {"P*1a", MoveCode{1, 129}}, {"7g7g", std::nullopt},
+        {"0g7f", std::nullopt},      {"7j7f", std::nullopt},     {"7g7f=", std::nullopt},
+        {"K*5e", std::nullopt},      {"p*5e", std::nullopt},     {"S*5e+", std::nullopt},
+        {"7g7", std::nullopt},       {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseUsiMove(c.usi), c.code) << c.usi;
 }
@@ -112,14 +115,10 @@ TEST(NameHolds, WholeCharactersOnly) {
         const char *name, *text;
         bool holds;
     } cases[] = {
-        {"羽生善治", "羽生", true},
-        {"羽生善治", "善治", true},
-        {"羽生善治", "", true},
-        {"羽生善治", "羽生善治名人", false},
-        {"ＡＢ", "Ｂ", true},
-        {"ＡＢ", "`Ｂ", false},  // its bytes stand in ＡＢ from the second byte of Ａ
-        {"ｱｲｳ", "ｲｳ", true},
-        {"abc", "B", false},
+        {"羽生善治", "羽生", true}, {"羽生善治", "善治", true},
+        {"羽生善治", "", true},     {"羽生善治", "羽生善治名人", false},
+        {"ＡＢ", "Ｂ", true},       {"ＡＢ", "`Ｂ", false},  // its bytes stand in ＡＢ from the second byte of Ａ
+        {"ｱｲｳ", "ｲｳ", true},        {"abc", "B", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameHolds(test::Sjis(c.name), test::Sjis(c.text)), c.holds) << c.name << " / " << c.text;
@@ -131,10 +130,11 @@ std::vector<std::string> Found(const GameQuery& q, int threads = 1) {
     static const test::KnownPair pair = test::MakeKnownPair();
     BytesSource list(pair.list), moves(pair.moves);
     std::vector<std::string> found;
-    const FindResult r = FindGames(list, moves, q, {.threads = threads}, {.found = [&](const FoundGame& g) {
-        found.push_back(std::to_string(g.number) + (g.ply >= 0 ? ":" + std::to_string(g.ply) : ""));
-        EXPECT_EQ(g.moves, StoredMoveCount(test::KnownBlock(test::KnownGames()[g.number - 1].moves)));
-    }});
+    const FindResult r =
+        FindGames(list, moves, q, {.threads = threads}, {.found = [&](const FoundGame& g) {
+                      found.push_back(std::to_string(g.number) + (g.ply >= 0 ? ":" + std::to_string(g.ply) : ""));
+                      EXPECT_EQ(g.moves, StoredMoveCount(test::KnownBlock(test::KnownGames()[g.number - 1].moves)));
+                  }});
     EXPECT_EQ(r.stop, FindResult::Done) << r.detail;
     EXPECT_EQ(r.found, static_cast<std::int64_t>(found.size()));
     EXPECT_EQ(r.count, static_cast<std::int64_t>(test::KnownGames().size()));
@@ -149,9 +149,11 @@ TEST(FindGames, PositionsOfTheKnownGames) {
         const char* sfen;
         Numbers found;
     } cases[] = {
-        {"the start, at ply 0 of every game", kp::Start,
+        {"the start, at ply 0 of every game",
+         kp::Start,
          {"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0", "9:0", "10:0", "11:0"}},
-        {"after 7g7f; game 8's second code names no square", kp::After76,
+        {"after 7g7f; game 8's second code names no square",
+         kp::After76,
          {"1:1", "4:1", "5:1", "6:1", "7:253", "8:1", "9:1"}},
         {"game 5 before its break", kp::After34, {"1:2", "4:2", "5:2", "6:2", "7:254"}},
         {"reached in two orders; not by game 5 past its break", kp::After26, {"1:3", "2:3", "6:3", "7:255", "10:3"}},
@@ -209,12 +211,15 @@ TEST(FindGames, ConditionsAndTheirCombinations) {
         {"a first move; game 8 breaks after it", {.moves = moves("7g7f")}, {"1", "4", "5", "6", "8", "9"}},
         {"first moves of which one cannot be played", {.moves = moves("7g7f 3c3d 5e5d")}, {}},
         {"more first moves than a game has", {.moves = moves("7g7f 3c3d 2g2f 8c8d 2f2e")}, {}},
-        {"a player and a position", {.player = sjis("羽生善治"), .position = position(kp::After26)},
+        {"a player and a position",
+         {.player = sjis("羽生善治"), .position = position(kp::After26)},
          {"1:3", "2:3", "10:3"}},
-        {"a player and a position before a break", {.player = sjis("佐藤"), .position = position(kp::After76)},
+        {"a player and a position before a break",
+         {.player = sjis("佐藤"), .position = position(kp::After76)},
          {"4:1", "5:1"}},
         {"a result and a position", {.result = GameResult::SecondWon, .position = position(kp::After84)}, {"9:4"}},
-        {"a position and first moves", {.position = position(kp::After34), .moves = moves("7g7f")},
+        {"a position and first moves",
+         {.position = position(kp::After34), .moves = moves("7g7f")},
          {"1:2", "4:2", "5:2", "6:2"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Found(c.query), c.found) << c.what;
@@ -255,11 +260,12 @@ TEST(FindGames, TheProgressHookSeesEachBatchAndStopsTheSearch) {
                                           last = g.number;
                                           ++found;
                                       },
-                                  .progress = [&](std::int64_t done, std::int64_t all) {
-                                      EXPECT_EQ(all, count);
-                                      seen.push_back(done);
-                                      return true;
-                                  }});
+                                  .progress =
+                                      [&](std::int64_t done, std::int64_t all) {
+                                          EXPECT_EQ(all, count);
+                                          seen.push_back(done);
+                                          return true;
+                                      }});
         EXPECT_EQ(r.stop, FindResult::Done);
         EXPECT_EQ(seen, (std::vector<std::int64_t>{1024, 2048, 3000}));
         EXPECT_EQ(found, 5 * (count / n) + 4);  // 5 of every 11, and 4 of the last 8 (games 1, 2, 6, 7)
@@ -290,11 +296,13 @@ TEST(FindGamesIn, TheFilesGiveWhatTheirBytesGive) {
     for (const GameQuery* q : {&byDate, &byPosition}) {
         const auto found = [&](auto&& search) {
             std::string lines;
-            const FindResult r = search(FindHooks{.found = [&](const FoundGame& g) {
-                                                      EXPECT_EQ(g.text, line(g));
-                                                      lines += g.text;
-                                                  },
-                                                  .describe = [&](const FoundGame& g, std::string& text) { text += line(g); }});
+            const FindResult r =
+                search(FindHooks{.found =
+                                     [&](const FoundGame& g) {
+                                         EXPECT_EQ(g.text, line(g));
+                                         lines += g.text;
+                                     },
+                                 .describe = [&](const FoundGame& g, std::string& text) { text += line(g); }});
             EXPECT_EQ(r.stop, FindResult::Done) << r.detail;
             return lines;
         };
@@ -365,7 +373,8 @@ TEST(FindGames, PositionsOfRandomGamesAsAReplayFindsThem) {
             if (legal.empty()) break;
             if (i < opening) {
                 const MoveCode want = *ParseUsiMove(i % 2 ? second[i / 2] : first[i / 2]);
-                m = *std::find_if(legal.begin(), legal.end(), [&](const test::LegalMove& l) { return CodeOf(l) == want; });
+                m = *std::find_if(legal.begin(), legal.end(),
+                                  [&](const test::LegalMove& l) { return CodeOf(l) == want; });
             } else {
                 m = legal[random() % legal.size()];
             }
@@ -414,8 +423,8 @@ TEST(FindGames, PositionsOfRandomGamesAsAReplayFindsThem) {
             BytesSource list(listBytes), moves(moveBytes);
             FindGames(list, moves, q, {.threads = t ? 6 : 1},
                       {.found = [&](const FoundGame& g) { found[t].emplace_back(g.number, g.ply); }});
-            ASSERT_EQ(found[t], expected) << "sample " << sample << ", " << (t ? 6 : 1) << " threads: "
-                                          << SfenOf(*q.position, plies + 1);
+            ASSERT_EQ(found[t], expected)
+                << "sample " << sample << ", " << (t ? 6 : 1) << " threads: " << SfenOf(*q.position, plies + 1);
         }
         hits += static_cast<int>(expected.size());
     }

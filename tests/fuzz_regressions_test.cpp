@@ -27,7 +27,7 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
-    {"ki2_file", fuzz::CheckKi2File}, {"parse_move", fuzz::CheckParseMove}, {"dump", fuzz::CheckDump},
+    {"ki2_file", fuzz::CheckKi2File},    {"parse_move", fuzz::CheckParseMove}, {"dump", fuzz::CheckDump},
     {"lenient", fuzz::CheckLenientFile}, {"kif", fuzz::CheckKifFile},
 #ifndef _WIN32
     {"batch", fuzz::CheckBatch},
@@ -65,7 +65,8 @@ TEST(FuzzRegressions, SeedsPassTheirChecks) {
     std::string batch;
     for (int round = 0; round < 4; ++round)
         for (const auto& entry : fs::directory_iterator(test::SamplesDir() + "/ki2"))
-            batch += test::ReadFile(entry.path().string()) + std::string(fuzz::kFileBreak) + "no game" + std::string(fuzz::kFileBreak);
+            batch += test::ReadFile(entry.path().string()) + std::string(fuzz::kFileBreak) + "no game" +
+                     std::string(fuzz::kFileBreak);
     EXPECT_EQ(fuzz::CheckBatch(batch), "");
 #endif
 }

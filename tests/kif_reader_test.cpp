@@ -28,10 +28,12 @@ const Moves kPlayed = {"7g7f", "3c3d", "8h2b+", "3a2b", "B*4e"};
 constexpr const char* kMoves =
     "   1 ７六歩(77)\n   2 ３四歩(33)\n   3 ２二角成(88)\n   4 同　銀(31)\n   5 ４五角打\n   6 投了\n"
     "まで5手で先手の勝ち\n";
-constexpr const char* kExported = "開始日時：2024/01/02\n手合割：平手\n先手：甲\n後手：乙\n手数----指手---------消費時間--\n";
+constexpr const char* kExported =
+    "開始日時：2024/01/02\n手合割：平手\n先手：甲\n後手：乙\n手数----指手---------消費時間--\n";
 
 std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -63,7 +65,8 @@ TEST(KifReader, FormsOfARecord) {
          Sjis(std::string(kExported) +
               "1 ▲76歩(77)\n2 △３四歩(33)\n3 ▲２二角成(88)\n4 △同　銀上(31)\n5 ▲４五角打\n6 △投了\n")},
         {"full-width move numbers, a full-width space or a tab behind them",
-         Sjis(std::string(kExported) + "１ ７六歩(77)\n２　３四歩(33)\n  ３\t２二角成(88)\n４ 同　銀(31)\n５ ４五角打\n６ 投了\n")},
+         Sjis(std::string(kExported) +
+              "１ ７六歩(77)\n２　３四歩(33)\n  ３\t２二角成(88)\n４ 同　銀(31)\n５ ４五角打\n６ 投了\n")},
         {"sources left out: the moves are found from their notation",
          Sjis(std::string(kExported) + "1 ７六歩\n2 ３四歩\n3 ２二角成\n4 同　銀\n5 ４五角打\n6 投了\n")},
         {"CR LF", Sjis(Replace(std::string(kExported) + kMoves, "\n", "\r\n"))},
@@ -97,17 +100,31 @@ TEST(KifReader, ResultsOfTheRecordsEnd) {
         int result;
         std::size_t stored = 1;
     } cases[] = {
-        {"2 投了", 1},        {"2 ３四歩(33)\n3 詰み", 2, 2},     {"2 切れ負け", 1},
-        {"2 ３四歩(33)\n3 反則負け", 2, 2},                     {"2 不戦敗", 1},
-        {"2 反則勝ち", 2},    {"2 ３四歩(33)\n3 入玉勝ち", 1, 2}, {"2 不戦勝", 2},
-        {"2 ３四歩(33)\n3 宣言勝ち", 1, 2},                     {"2 時間切れ", 1},
-        {"2 千日手", 0},      {"2 持将棋", 0},                    {"2 中断", 0},        {"2 不詰", 0},
+        {"2 投了", 1},
+        {"2 ３四歩(33)\n3 詰み", 2, 2},
+        {"2 切れ負け", 1},
+        {"2 ３四歩(33)\n3 反則負け", 2, 2},
+        {"2 不戦敗", 1},
+        {"2 反則勝ち", 2},
+        {"2 ３四歩(33)\n3 入玉勝ち", 1, 2},
+        {"2 不戦勝", 2},
+        {"2 ３四歩(33)\n3 宣言勝ち", 1, 2},
+        {"2 時間切れ", 1},
+        {"2 千日手", 0},
+        {"2 持将棋", 0},
+        {"2 中断", 0},
+        {"2 不詰", 0},
         {"2 封じ手\n3 ２六歩(27)", 0},  // a word of no result: the moves end there
-        {"まで2手で後手の勝ち", 2},   {"まで1手で先手の反則勝ち", 1}, {"まで1手で時間切れにより先手の勝ち", 1},
-        {"まで1手で先手の入玉勝ち", 1}, {"まで1手で後手の反則負け", 1}, {"まで1手で千日手", 0}, {"まで1手で中断", 0},
+        {"まで2手で後手の勝ち", 2},
+        {"まで1手で先手の反則勝ち", 1},
+        {"まで1手で時間切れにより先手の勝ち", 1},
+        {"まで1手で先手の入玉勝ち", 1},
+        {"まで1手で後手の反則負け", 1},
+        {"まで1手で千日手", 0},
+        {"まで1手で中断", 0},
         {"2 投了\nまで1手で後手の勝ち", 1},  // the result written as a move decides
         {"2 中断\nまで1手で先手の勝ち", 0},
-        {"2 投了\n3 ２六歩(27)", 1},        // nothing is taken behind it
+        {"2 投了\n3 ２六歩(27)", 1},  // nothing is taken behind it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
@@ -155,10 +172,10 @@ TEST(KifReader, WhatIsReadPast) {
 // gives (empty where it gives none) and the date it gives (else the one before, noted carried).
 TEST(KifReader, SeveralGamesAFile) {
     const std::string text =
-        "1 ７六歩(77)\n2 ３四歩(33)\nまで2手で後手の勝ち\n"                         // no header at all
-        "開始日時：2020/05/06\n先手：甲\n後手：乙\n1 ２六歩(27)\n2 投了\n"          // then a whole game
-        "\n先手：丙\n1 ５六歩(57)\n変化：1手\n1 ７六歩(77)\n"                        // no 後手, no date; a side line
-        "先手：丁\n後手：戊\n手数----指手---------消費時間--\nまで0手で中断\n"       // no move
+        "1 ７六歩(77)\n2 ３四歩(33)\nまで2手で後手の勝ち\n"                     // no header at all
+        "開始日時：2020/05/06\n先手：甲\n後手：乙\n1 ２六歩(27)\n2 投了\n"      // then a whole game
+        "\n先手：丙\n1 ５六歩(57)\n変化：1手\n1 ７六歩(77)\n"                   // no 後手, no date; a side line
+        "先手：丁\n後手：戊\n手数----指手---------消費時間--\nまで0手で中断\n"  // no move
         "手合割：平手\n先手：己\n後手：庚\n1 ７六歩(77)\n";
     GameState state;
     state.header.year = 1999, state.header.month = 9, state.header.day = 9;
@@ -170,10 +187,8 @@ TEST(KifReader, SeveralGamesAFile) {
         Moves moves;
         HeaderFields carried;
     } expected[] = {
-        {"", "", 1999, 2, {"7g7f", "3c3d"}, HeaderField::Date},
-        {"甲", "乙", 2020, 1, {"2g2f"}, {}},
-        {"丙", "", 2020, 0, {"5g5f"}, HeaderField::Date},
-        {"丁", "戊", 2020, 0, {}, HeaderField::Date},
+        {"", "", 1999, 2, {"7g7f", "3c3d"}, HeaderField::Date}, {"甲", "乙", 2020, 1, {"2g2f"}, {}},
+        {"丙", "", 2020, 0, {"5g5f"}, HeaderField::Date},       {"丁", "戊", 2020, 0, {}, HeaderField::Date},
         {"己", "庚", 2020, 0, {"7g7f"}, HeaderField::Date},
     };
     for (std::size_t i = 0; i < games.size(); ++i) {
@@ -226,9 +241,8 @@ TEST(KifReader, StartingPositions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Reading r =
-            Read(Sjis(c.header + "先手：甲\n後手：乙\n1 ７六歩(77)\n2 ３四歩(33)\n"
-                      "先手：丙\n後手：丁\n1 ２六歩(27)\n"));  // the next game reads as always
+        const Reading r = Read(Sjis(c.header + "先手：甲\n後手：乙\n1 ７六歩(77)\n2 ３四歩(33)\n"
+                                               "先手：丙\n後手：丁\n1 ２六歩(27)\n"));  // the next game reads as always
         ASSERT_EQ(r.games.size(), 2u);
         EXPECT_EQ(r.games[0].written, c.written);
         EXPECT_EQ(r.games[0].report.notes.Has(GameNote::Handicap), !c.written);
@@ -246,14 +260,27 @@ TEST(KifReader, MovesPlayedAsWritten) {
         Cell lands;        // on ５五 afterwards
         bool asWritten;
     } cases[] = {
-        {"５五玉(59)", King, true},   {"５五王(59)", King, true},         {"５五歩(59)", Pawn, false},
-        {"５五香(59)", Lance, false}, {"５五桂(59)", Knight, false},      {"５五銀(59)", Silver, false},
-        {"５五金(59)", Gold, false},  {"５五角(59)", Bishop, false},      {"５五飛(59)", Rook, false},
-        {"５五と(59)", Tokin, false}, {"５五成香(59)", PromotedLance, false}, {"５五杏(59)", PromotedLance, false},
-        {"５五成桂(59)", PromotedKnight, false}, {"５五圭(59)", PromotedKnight, false},
-        {"５五成銀(59)", PromotedSilver, false}, {"５五全(59)", PromotedSilver, false},
-        {"５五馬(59)", Horse, false}, {"５五龍(59)", Dragon, false},      {"５五竜(59)", Dragon, false},
-        {"５五銀成(59)", PromotedSilver, false}, {"５五銀不成(59)", Silver, false},
+        {"５五玉(59)", King, true},
+        {"５五王(59)", King, true},
+        {"５五歩(59)", Pawn, false},
+        {"５五香(59)", Lance, false},
+        {"５五桂(59)", Knight, false},
+        {"５五銀(59)", Silver, false},
+        {"５五金(59)", Gold, false},
+        {"５五角(59)", Bishop, false},
+        {"５五飛(59)", Rook, false},
+        {"５五と(59)", Tokin, false},
+        {"５五成香(59)", PromotedLance, false},
+        {"５五杏(59)", PromotedLance, false},
+        {"５五成桂(59)", PromotedKnight, false},
+        {"５五圭(59)", PromotedKnight, false},
+        {"５五成銀(59)", PromotedSilver, false},
+        {"５五全(59)", PromotedSilver, false},
+        {"５五馬(59)", Horse, false},
+        {"５五龍(59)", Dragon, false},
+        {"５五竜(59)", Dragon, false},
+        {"５五銀成(59)", PromotedSilver, false},
+        {"５五銀不成(59)", Silver, false},
         {"５五角打", Bishop, false},  // a drop of a kind the first player holds none of
         {"５五歩(55)", Pawn, false},  // from an empty square
     };
@@ -291,7 +318,7 @@ TEST(KifReader, Dates) {
         {"開始日時：令和元年5月1日", 2019, 5, 1},
         {"開始日時：昭和64年1月7日", 1989, 1, 7},
         {"開始日時：2024/02/29", 2024, 2, 29},
-        {"開始日時：2023/02/29", 2023, 2, 29},         // no such day: read as %d/%d/%d reads it
+        {"開始日時：2023/02/29", 2023, 2, 29},          // no such day: read as %d/%d/%d reads it
         {"開始日時：2024年13月1日", 2024, 9, 9, true},  // only the year reads
         {"開始日時：不明", 1999, 9, 9, true},
         {"開始日時：", 1999, 9, 9, true},

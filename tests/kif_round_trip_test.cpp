@@ -28,7 +28,8 @@ void ExpectSamePair(const Pair& back, const Pair& pair) {
         const GameEntry a = test::EntryOf(back.list, n), b = test::EntryOf(pair.list, n);
         ASSERT_EQ(a.firstName, b.firstName);
         ASSERT_EQ(a.secondName, b.secondName);
-        ASSERT_TRUE(a.year == b.year && a.month == b.month && a.day == b.day) << a.year << "/" << a.month << "/" << a.day;
+        ASSERT_TRUE(a.year == b.year && a.month == b.month && a.day == b.day)
+            << a.year << "/" << a.month << "/" << a.day;
         ASSERT_EQ(a.result, b.result);
         ASSERT_EQ(back.moves.substr(512 * n, 512), pair.moves.substr(512 * n, 512));
     }
@@ -71,7 +72,10 @@ TEST(KifRoundTrip, SamplesThroughTheCommands) {
     for (const char* encoding : {"sjis", "utf8"}) {
         SCOPED_TRACE(encoding);
         test::TempDir out;
-        ASSERT_EQ(test::RunCli({"export", "--to", "kif", "--encoding", encoding, dir / "samples.mix", out.path().string()}).status, 0);
+        ASSERT_EQ(
+            test::RunCli({"export", "--to", "kif", "--encoding", encoding, dir / "samples.mix", out.path().string()})
+                .status,
+            0);
         const test::ProgramEnd back = test::RunCli({"convert", "--lenient", out / "*", out / "back.mix"});
         ASSERT_EQ(back.status, 0) << back.output;
         EXPECT_EQ(back.out, "28件変換しました。\n");
@@ -82,11 +86,14 @@ TEST(KifRoundTrip, SamplesThroughTheCommands) {
 
 // A pair as a run writes one: a game without moves has its end marker at slot 0.
 Pair RandomPair(int games, std::mt19937& random) {
-    static const char* const kNames[] = {"", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段", "ＡＢ ｃｄ"};
+    static const char* const kNames[] = {
+        "", "羽生善治", "a", "藤井聡太竜王名人", "Bonanza 6.0", "木村　一基九段", "ＡＢ ｃｄ"};
     test::PairMaker maker(kNames, 28, test::PairMaker::NoMoves::EndAtFirst);
     for (int g = 0; g < games; ++g) {
         // Mostly long games (drops and promoted pieces come late), some short, some cut at 256 moves.
-        const int length = g % 10 == 0 ? static_cast<int>(random() % 4) : g % 10 == 1 ? 300 : 40 + static_cast<int>(random() % 160);
+        const int length = g % 10 == 0   ? static_cast<int>(random() % 4)
+                           : g % 10 == 1 ? 300
+                                         : 40 + static_cast<int>(random() % 160);
         const test::GeneratedGame game = test::RandomGame(random, length);
         maker.Add(test::CodesOf(game), random);
     }

@@ -25,9 +25,10 @@ TEST(Language, OfTheLocaleAndTheCodePage) {
         const char* name;
         Language language;
     } locales[] = {
-        {"ja_JP.UTF-8", Language::Japanese}, {"ja_JP.eucJP", Language::Japanese}, {"ja", Language::Japanese},
-        {"C", Language::English},           {"C.UTF-8", Language::English},      {"en_US.UTF-8", Language::English},
-        {"POSIX", Language::English},       {"", Language::English},
+        {"ja_JP.UTF-8", Language::Japanese}, {"ja_JP.eucJP", Language::Japanese},
+        {"ja", Language::Japanese},          {"C", Language::English},
+        {"C.UTF-8", Language::English},      {"en_US.UTF-8", Language::English},
+        {"POSIX", Language::English},        {"", Language::English},
     };
     for (const auto& l : locales) EXPECT_EQ(LanguageOfLocale(l.name), l.language) << l.name;
     EXPECT_EQ(LanguageOfCodePage(932), Language::Japanese);
@@ -59,8 +60,14 @@ TEST(Language, SummaryInBothLanguages) {
         {counts({{&R::filesMatched, 30}, {&R::filesWithoutGame, 2}, {&R::gamesWritten, 28}, {&R::gamesInDoubt, 1}}),
          "2 of 30 files gave no game; 1 of 28 games holds moves in doubt.",
          "30ファイル中2ファイルは棋譜になりませんでした。28局中1局に疑わしい指し手があります。"},
-        {counts({{&R::filesMatched, 3}, {&R::gamesWritten, 2}, {&R::gamesSkipped, 1}, {&R::gamesInDoubt, 2},
-                 {&R::gamesMended, 1}, {&R::gamesCut, 1}, {&R::gamesNotStored, 1}, {&R::filesUnmapped, 2},
+        {counts({{&R::filesMatched, 3},
+                 {&R::gamesWritten, 2},
+                 {&R::gamesSkipped, 1},
+                 {&R::gamesInDoubt, 2},
+                 {&R::gamesMended, 1},
+                 {&R::gamesCut, 1},
+                 {&R::gamesNotStored, 1},
+                 {&R::filesUnmapped, 2},
                  {&R::filesOtherFormat, 1}}),
          "1 game was not written; 2 of 2 games hold moves in doubt; 1 game has moves taken other than written; 1 game "
          "was cut at the 256 moves a game can hold; 1 game holds side lines, comments or times, which are not stored; "
@@ -70,8 +77,14 @@ TEST(Language, SummaryInBothLanguages) {
          "1局は保存できる256手で切りました。1局の変化・コメント・消費時間は保存していません。"
          "2ファイルにShift-JISにない文字があります。1ファイルはKIF、CSAまたはUTF-8/UTF-16のKI2のようです。"
          "--lenient (ほかの書式の棋譜も読む) で読めます。"},
-        {counts({{&R::filesMatched, 2}, {&R::gamesWritten, 5}, {&R::gamesSkipped, 2}, {&R::gamesMended, 2},
-                 {&R::gamesCut, 3}, {&R::gamesNotStored, 2}, {&R::filesUnmapped, 1}, {&R::filesOtherFormat, 2}}),
+        {counts({{&R::filesMatched, 2},
+                 {&R::gamesWritten, 5},
+                 {&R::gamesSkipped, 2},
+                 {&R::gamesMended, 2},
+                 {&R::gamesCut, 3},
+                 {&R::gamesNotStored, 2},
+                 {&R::filesUnmapped, 1},
+                 {&R::filesOtherFormat, 2}}),
          "2 games were not written; 2 games have moves taken other than written; 3 games were cut at the 256 moves a "
          "game can hold; 2 games hold side lines, comments or times, which are not stored; 1 file has characters that "
          "Shift-JIS lacks; 2 files look like KIF, CSA or KI2 in UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) "
@@ -272,15 +285,18 @@ TEST(Language, ReportDetailsInBothLanguages) {
 TEST(Language, ReportLinesHoldTheirPlaceApart) {
     const std::vector<ReportLine> strict = ReportDetailLines(StrictReport(), false, Language::Japanese);
     ASSERT_EQ(strict.size(), 21u);
-    EXPECT_EQ(strict[0], (ReportLine{"a.ki2", 0, 0, "", "棋譜になりませんでした: 通常のファイルではありません", false}));
+    EXPECT_EQ(strict[0],
+              (ReportLine{"a.ki2", 0, 0, "", "棋譜になりませんでした: 通常のファイルではありません", false}));
     EXPECT_EQ(strict[12], (ReportLine{"f.ki2", 2, 37, "▲２六金", "持駒にない駒を打つ手として保存しました", false}));
-    EXPECT_EQ(strict[20],
-              (ReportLine{"f.ki2", 2, 0, "", "保存できる256手で切りました。257手目からの4手は保存していません", false}));
+    EXPECT_EQ(strict[20], (ReportLine{"f.ki2", 2, 0, "",
+                                      "保存できる256手で切りました。257手目からの4手は保存していません", false}));
     const std::vector<ReportLine> lenient = ReportDetailLines(LenientReport(), true, Language::English);
     ASSERT_GE(lenient.size(), 4u);
     EXPECT_EQ(lenient[1].unwritten, false);
-    EXPECT_EQ(lenient[3], (ReportLine{"i.kif", 0, 0, "", "the date not in its record: as an earlier game or the default "
-                                                        "left it", true}));
+    EXPECT_EQ(lenient[3], (ReportLine{"i.kif", 0, 0, "",
+                                      "the date not in its record: as an earlier game or the default "
+                                      "left it",
+                                      true}));
 }
 
 struct Ran {
@@ -310,16 +326,16 @@ TEST(Language, TheRunsReasonsInItsLanguage) {
         std::string pattern, output, report;
         std::string english, japanese;
     } cases[] = {
-        {"the move file as output", dir / "g/*.ki2", dir / "out.mKF", "",
-         "the move file would be the game list itself", "指し手ファイルが組盤形式ファイルそのものになります"},
+        {"the move file as output", dir / "g/*.ki2", dir / "out.mKF", "", "the move file would be the game list itself",
+         "指し手ファイルが組盤形式ファイルそのものになります"},
         {"a folder as output", dir / "g/*.ki2", dir / "folder.mix", "", "not a regular file",
          "通常のファイルではありません"},
-        {"the report at the move file", dir / "g/*.ki2", dir / "out.mix", dir / "out.mKF",
-         "an output file of the run", "この変換の出力ファイルです"},
+        {"the report at the move file", dir / "g/*.ki2", dir / "out.mix", dir / "out.mKF", "an output file of the run",
+         "この変換の出力ファイルです"},
         {"the report at a matched name", dir / "g/*", dir / "out.mix", dir / "g/notes.txt",
          "a name that the pattern matches", "パターンが指す名前です"},
-        {"no folder for the output", dir / "g/*.ki2", dir / "none/out.mix", "",
-         DescribeError(SystemError{ENOENT}), DescribeError(SystemError{ENOENT})},
+        {"no folder for the output", dir / "g/*.ki2", dir / "none/out.mix", "", DescribeError(SystemError{ENOENT}),
+         DescribeError(SystemError{ENOENT})},
         {"a conversion", dir / "g/*.ki2", dir / "out.mix", dir / "r.jsonl", "", ""},
     };
     for (const auto& c : cases) {
@@ -339,7 +355,8 @@ TEST(Language, TheRunsReasonsInItsLanguage) {
 #ifndef _WIN32
     const int held = ::open((dir / "out.mix").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    EXPECT_EQ(run(Language::Japanese, dir / "g/*.ki2", dir / "out.mix", "").outcome.reason, "ほかのプログラムが使用中です");
+    EXPECT_EQ(run(Language::Japanese, dir / "g/*.ki2", dir / "out.mix", "").outcome.reason,
+              "ほかのプログラムが使用中です");
     EXPECT_EQ(run(Language::English, dir / "g/*.ki2", dir / "out.mix", "").outcome.reason, "held by another program");
     ::close(held);
     fs::create_hard_link(dir / "g/a.ki2", dir / "linked.jsonl");
@@ -353,7 +370,8 @@ TEST(Language, TheRunsReasonsInItsLanguage) {
 TEST(Language, FieldsInPlace) {
     EXPECT_EQ(Say(Language::English, Phrase::CannotWriteReport, {"r.json", "Permission denied"}),
               "cannot write the report r.json: Permission denied");
-    EXPECT_EQ(Say(Language::Japanese, Phrase::FilesGaveNoGame, {"2", "30"}), "30ファイル中2ファイルは棋譜になりませんでした");
+    EXPECT_EQ(Say(Language::Japanese, Phrase::FilesGaveNoGame, {"2", "30"}),
+              "30ファイル中2ファイルは棋譜になりませんでした");
     EXPECT_EQ(Say(Language::English, Phrase::UnknownOption, {"--{n}"}), "unknown option '--{n}'");
     EXPECT_EQ(Say(Language::English, Phrase::UnknownOption), "unknown option '{1}'");
 }

@@ -39,8 +39,8 @@ public:
     std::string Ki2(const LegalMove& m) const {
         static const char* kFiles[] = {"", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
         static const char* kRanks[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-        static const char* kNames[16] = {"", "歩", "香", "桂", "銀", "金", "角", "飛",
-                                         "玉", "と", "成香", "成桂", "成銀", "", "馬", "龍"};
+        static const char* kNames[16] = {"",   "歩", "香",   "桂",   "銀",   "金", "角", "飛",
+                                         "玉", "と", "成香", "成桂", "成銀", "",   "馬", "龍"};
         const std::string name = kNames[m.piece & 15];
         std::string text = m.to == lastTo_ ? std::string("同") + (name.size() == 3 ? "　" : "")
                                            : std::string(kFiles[FileOf(m.to)]) + kRanks[RankOf(m.to)];
@@ -190,7 +190,8 @@ inline std::string Ki2File(const GeneratedGame& game) {
         text += (i % 2 ? "△" : "▲") + game.ki2[i];
         text += i % 6 == 5 || i + 1 == game.ki2.size() ? "\n" : "    ";
     }
-    return text + "まで" + std::to_string(game.ki2.size()) + "手で" + (game.ki2.size() % 2 ? "先手" : "後手") + "の勝ち\n";
+    return text + "まで" + std::to_string(game.ki2.size()) + "手で" + (game.ki2.size() % 2 ? "先手" : "後手") +
+           "の勝ち\n";
 }
 
 }  // namespace kumiban::test

@@ -14,8 +14,8 @@ namespace kumiban {
 namespace {
 
 using test::Sjis;
-using test::Utf16;
 using test::StoredMoves;
+using test::Utf16;
 using Moves = std::vector<std::string>;
 
 using Game = test::ReadGame;
@@ -43,7 +43,8 @@ TEST(LenientReader, FormsOfTheMoves) {
         {"▼ ▽", "▼７六歩 ▽３四歩 ▼２六歩 ▽８四歩\n▼２五歩 ▽８五歩 ▼７八金 ▽３二金\n"},
         {"marks do not give the side", "▲７六歩 ▲３四歩 △２六歩 △８四歩 ▲２五歩 ▲８五歩 △７八金 △３二金\n"},
         {"half-width digits", "▲76歩 △3四歩 ▲2６歩 △８4歩 ▲25歩 △85歩 ▲78金 △32金\n"},
-        {"KIF sources", "▲７六歩(77) △３四歩(33) ▲２六歩(27) △８四歩(83) ▲２五歩(26) △８五歩(84) ▲７八金(69) △３二金(41)\n"},
+        {"KIF sources",
+         "▲７六歩(77) △３四歩(33) ▲２六歩(27) △８四歩(83) ▲２五歩(26) △８五歩(84) ▲７八金(69) △３二金(41)\n"},
         {"comment lines and bookmarks",
          "*対局前のコメント\n▲７六歩 △３四歩\n#コメント\n▲２六歩 △８四歩\n&しおり\n▲２五歩 △８五歩 ▲７八金 △３二金\n"},
         {"spaces before the marks", "  ▲７六歩 △３四歩　▲２六歩 △８四歩\n　▲２五歩 △８五歩 ▲７八金 △３二金\n"},
@@ -68,13 +69,12 @@ TEST(LenientReader, SpellingsOfThePieces) {
     struct Case {
         std::string written, plain;
     } cases[] = {
-        {"▲５八王", "▲５八玉"},
-        {"▲５五全", "▲５五成銀"}, {"▲５五圭", "▲５五成桂"}, {"▲５五杏", "▲５五成香"},
-        {"▲同　全", "▲同　成銀"}, {"▲同全", "▲同　成銀"},
-        {"▲４四全右", "▲４四成銀右"},
+        {"▲５八王", "▲５八玉"},   {"▲５五全", "▲５五成銀"}, {"▲５五圭", "▲５五成桂"},     {"▲５五杏", "▲５五成香"},
+        {"▲同　全", "▲同　成銀"}, {"▲同全", "▲同　成銀"},   {"▲４四全右", "▲４四成銀右"},
     };
     for (const Case& c : cases) {
-        const LenientMove written = ReadLenientMove(Sjis(c.written).substr(2)), plain = ReadLenientMove(Sjis(c.plain).substr(2));
+        const LenientMove written = ReadLenientMove(Sjis(c.written).substr(2)),
+                          plain = ReadLenientMove(Sjis(c.plain).substr(2));
         EXPECT_EQ(written.text, plain.text) << c.written;
     }
     const LenientMove kif = ReadLenientMove(Sjis("２二角成(88)  "));
@@ -210,7 +210,8 @@ TEST(LenientReader, HandicapGamesAreNotWritten) {
 // UTF-8 with and without a byte-order mark and UTF-16 with one read as the Shift-JIS text does, in
 // pieces of any size; ☗ ☖ are the marks, a character Shift-JIS lacks is 〓 and counted.
 TEST(LenientReader, Encodings) {
-    const std::string text = std::string(kKi2Header) + "☗７六歩 ☖３四歩 ☗２六歩 ☖８四歩 ☗２五歩 ☖８五歩 ☗７八金 ☖３二金\n";
+    const std::string text =
+        std::string(kKi2Header) + "☗７六歩 ☖３四歩 ☗２六歩 ☖８四歩 ☗２五歩 ☖８五歩 ☗７八金 ☖３二金\n";
     const std::string forms[] = {text, "\xEF\xBB\xBF" + text, "\xFF\xFE" + Utf16(text, false),
                                  "\xFE\xFF" + Utf16(text, true)};
     for (const std::string& bytes : forms) {
@@ -239,7 +240,11 @@ TEST(LenientReader, Encodings) {
         EXPECT_EQ(unmapped, 1);
     }
     // Bytes that are no UTF-8 in a UTF-8 file: each one 〓.
-    const std::vector<Game> bad = ReadLenient("\xEF\xBB\xBF" "先手：A\xFF\xFE" "B\n後手：乙\n▲７六歩\n", 0, &unmapped);
+    const std::vector<Game> bad = ReadLenient(
+        "\xEF\xBB\xBF"
+        "先手：A\xFF\xFE"
+        "B\n後手：乙\n▲７六歩\n",
+        0, &unmapped);
     ASSERT_EQ(bad.size(), 1u);
     EXPECT_EQ(bad[0].first, Sjis("A〓〓B"));
     EXPECT_EQ(unmapped, 2);
@@ -270,19 +275,32 @@ TEST(ShiftJisConverter, TrickyCharacters) {
          "\\~ \t0123456789abcdef\x7F\x93\x63", 0},
         {"no form in code page 932", TextEncoding::Utf8, "é€\xEF\xBF\xBD", geta + geta + geta, 3},
         {"four bytes", TextEncoding::Utf8, "𠮷田🀄", geta + "\x93\x63" + geta, 2},
-        {"a surrogate in UTF-8", TextEncoding::Utf8, "A\xED\xA0\x80" "B", "A" + geta + geta + geta + "B", 3},
+        {"a surrogate in UTF-8", TextEncoding::Utf8,
+         "A\xED\xA0\x80"
+         "B",
+         "A" + geta + geta + geta + "B", 3},
         {"U+D7FF, the last before the surrogates", TextEncoding::Utf8, "\xED\x9F\xBF", geta, 1},
         {"overlong forms", TextEncoding::Utf8, "\xC0\x80\xE0\x80\x80", geta + geta + geta + geta + geta, 5},
         {"beyond U+10FFFF", TextEncoding::Utf8, "\xF4\x90\x80\x80", geta + geta + geta + geta, 4},
-        {"stray continuation bytes", TextEncoding::Utf8, "\x80\xBF" "a", geta + geta + "a", 2},
+        {"stray continuation bytes", TextEncoding::Utf8,
+         "\x80\xBF"
+         "a",
+         geta + geta + "a", 2},
         {"a mark first is dropped, later kept", TextEncoding::Utf8, "\xEF\xBB\xBFx\xEF\xBB\xBFy", "x" + geta + "y", 1},
         {"cut inside the text", TextEncoding::Utf8, "A\xE7\x94\nB", "A" + geta + geta + "\nB", 2},
         {"cut at the end", TextEncoding::Utf8, "乙\xF0\x9F\x80", "\x89\xB3" + geta, 1},
         {"UTF-16 pairs and lone halves", TextEncoding::Utf16Le,
-         "\xFF\xFE" + le(u"A\xD800" u"B\xDC00" u"C\xD83D\xDE00" u"\x7530"), "A" + geta + "B" + geta + "C" + geta + "\x93\x63", 3},
+         "\xFF\xFE" + le(u"A\xD800"
+                         u"B\xDC00"
+                         u"C\xD83D\xDE00"
+                         u"\x7530"),
+         "A" + geta + "B" + geta + "C" + geta + "\x93\x63", 3},
         {"UTF-16 cut in a pair and in a unit", TextEncoding::Utf16Le, le(u"\x7530\xD800") + "A",
          "\x93\x63" + geta + geta, 2},
-        {"UTF-16 big-endian", TextEncoding::Utf16Be, "\xFE\xFF\x75\x30\xDC\x00\x00" "A"s, "\x93\x63" + geta + "A", 1},
+        {"UTF-16 big-endian", TextEncoding::Utf16Be,
+         "\xFE\xFF\x75\x30\xDC\x00\x00"
+         "A"s,
+         "\x93\x63" + geta + "A", 1},
     };
     for (const Case& c : cases) {
         for (std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {

@@ -70,7 +70,8 @@ const std::vector<Sample>& Samples() {
 }
 
 std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -86,7 +87,8 @@ std::string Write(const Sample& s, const Layout& layout) {
     std::string text;
     for (const std::string& line : s.head) text += line + layout.lineEnd;
     for (std::size_t i = 0; i < s.moves.size(); ++i) {
-        const bool first = i % layout.perLine == 0, last = i % layout.perLine == layout.perLine - 1 || i + 1 == s.moves.size();
+        const bool first = i % layout.perLine == 0,
+                   last = i % layout.perLine == layout.perLine - 1 || i + 1 == s.moves.size();
         text += (first ? "" : layout.gap) + (i % 2 ? layout.gote : layout.sente);
         text += layout.move ? layout.move(s.moves[i], i < s.usi.size() ? s.usi[i] : "") : s.moves[i];
         if (last) text += layout.trail + layout.lineEnd + layout.comment;
@@ -186,7 +188,8 @@ void ExpectPlayedMoves(const std::string& moves) {
         const std::vector<std::string>& played = Samples()[g].usi;
         const std::size_t stored = std::min<std::size_t>(played.size(), 256);
         for (std::size_t i = 0; i < stored; ++i) {
-            const MoveCode code{static_cast<uint8_t>(moves[512 * g + 2 * i]), static_cast<uint8_t>(moves[512 * g + 2 * i + 1])};
+            const MoveCode code{static_cast<uint8_t>(moves[512 * g + 2 * i]),
+                                static_cast<uint8_t>(moves[512 * g + 2 * i + 1])};
             ASSERT_EQ(test::Usi(code), played[i]) << Name(g) << " move " << i + 1;
         }
     }
@@ -198,7 +201,8 @@ TEST_P(LenientSamples, EveryMoveAsPlayed) {
     const Form& form = GetParam();
     test::TempDir dir;
     const Outputs plain = Convert(test::SamplesDir() + "/ki2/real*.ki2", dir, true);
-    for (int g = 0; g < kGames; ++g) test::WriteFile(dir / (Name(g) + ".ki2"), form.encode(Write(Samples()[g], form.layout)));
+    for (int g = 0; g < kGames; ++g)
+        test::WriteFile(dir / (Name(g) + ".ki2"), form.encode(Write(Samples()[g], form.layout)));
     const Outputs lenient = Convert(dir / "real*.ki2", dir, true);
     ExpectPlayedMoves(lenient.moves);
     EXPECT_TRUE(lenient.list == plain.list) << "names, dates and results";
@@ -258,11 +262,13 @@ TEST(LenientSamples, AllGamesInOneFile) {
     for (const char* folder : {"/ki2/", "/ki2-utf8/"}) {
         std::string all;
         for (int copy = 0; copy < 2; ++copy)
-            for (int g = 0; g < kGames; ++g) all += test::ReadFile(test::SamplesDir() + folder + Name(g) + ".ki2") + "\n";
+            for (int g = 0; g < kGames; ++g)
+                all += test::ReadFile(test::SamplesDir() + folder + Name(g) + ".ki2") + "\n";
         ASSERT_GT(all.size(), 1u << 16);
         test::WriteFile(dir / "all.ki2", all);
         GameState lenientState;
-        const RunOutcome run = RunBatchConversionWith(dir / "all.ki2", dir / "out.mix", lenientState, {.lenient = true}, nullptr);
+        const RunOutcome run =
+            RunBatchConversionWith(dir / "all.ki2", dir / "out.mix", lenientState, {.lenient = true}, nullptr);
         ASSERT_EQ(run.count, 2 * kGames) << folder;
         const std::string lenientMoves = test::ReadFile(dir / "out.mKF");
         ExpectPlayedMoves(lenientMoves.substr(0, 512 * kGames));

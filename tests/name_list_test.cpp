@@ -77,8 +77,24 @@ Names PrefixesOfOthers() {
 }
 
 Names NonUtf8() {
-    return {"\xff", "\xfe\xff", "\x80.ki2", "\xe3\x81.ki2", "\xe3\x81\x82.ki2", "_a", "a_", "[", "Z",
-            "z", "`", "{", "a\xff", "A\xff", "\x7f", "\x01", "\xc3\xa9t\xc3\xa9.ki2", "\xc3\xa9T\xc3\xa9.ki2"};
+    return {"\xff",
+            "\xfe\xff",
+            "\x80.ki2",
+            "\xe3\x81.ki2",
+            "\xe3\x81\x82.ki2",
+            "_a",
+            "a_",
+            "[",
+            "Z",
+            "z",
+            "`",
+            "{",
+            "a\xff",
+            "A\xff",
+            "\x7f",
+            "\x01",
+            "\xc3\xa9t\xc3\xa9.ki2",
+            "\xc3\xa9T\xc3\xa9.ki2"};
 }
 
 // Names of 255 bytes that differ near the start, in the middle and at the end, and names whose part

@@ -15,18 +15,36 @@ TEST(WildcardMatch, Cases) {
         std::string name;
         bool match;
     } cases[] = {
-        {"*.ki2", "a.ki2", true},      {"*.ki2", "A.KI2", true},      {"*.KI2", "game.ki2", true},
-        {"*.ki2", ".ki2", true},       {"*.ki2", "a.ki2x", false},    {"*.ki2", "a.ki", false},
-        {"*", "anything", true},       {"a*b*c", "axxbyyc", true},    {"a*b*c", "axxbyy", false},
-        {"a*b", "ab", true},           {"*a", "bba", true},           {"*a*a", "abca", true},
-        {"?.ki2", "a.ki2", true},      {"?.ki2", ".ki2", false},      {"??.ki2", "a.ki2", false},
-        {"?.ki2", "表.ki2", true},     {"??.ki2", "表.ki2", false},    {"?.ki2", "\xFF.ki2", true},
-        {"?.ki2", "\xE8\xA1.ki2", false}, {"??.ki2", "\xE8\xA1.ki2", true},  // not UTF-8: one byte each
-        {"*?", "表", true},            {"?", "\xF0\x9F\x98\x80", true},
-        {"*??", "表", false},          {"*\xA8", "\xE8\xA1\xA8", false},  // a star takes whole characters
-        {"**a***b*", "xaxbx", true},   {"a**", "a", true},            {"***", "", true},
+        {"*.ki2", "a.ki2", true},
+        {"*.ki2", "A.KI2", true},
+        {"*.KI2", "game.ki2", true},
+        {"*.ki2", ".ki2", true},
+        {"*.ki2", "a.ki2x", false},
+        {"*.ki2", "a.ki", false},
+        {"*", "anything", true},
+        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false},
+        {"a*b", "ab", true},
+        {"*a", "bba", true},
+        {"*a*a", "abca", true},
+        {"?.ki2", "a.ki2", true},
+        {"?.ki2", ".ki2", false},
+        {"??.ki2", "a.ki2", false},
+        {"?.ki2", "表.ki2", true},
+        {"??.ki2", "表.ki2", false},
+        {"?.ki2", "\xFF.ki2", true},
+        {"?.ki2", "\xE8\xA1.ki2", false},
+        {"??.ki2", "\xE8\xA1.ki2", true},  // not UTF-8: one byte each
+        {"*?", "表", true},
+        {"?", "\xF0\x9F\x98\x80", true},
+        {"*??", "表", false},
+        {"*\xA8", "\xE8\xA1\xA8", false},  // a star takes whole characters
+        {"**a***b*", "xaxbx", true},
+        {"a**", "a", true},
+        {"***", "", true},
         {"\xC3\x84.ki2", "\xC3\xA4.ki2", false},  // only ASCII letters ignore case
-        {"", "a", false},              {"abc", "abd", false},
+        {"", "a", false},
+        {"abc", "abd", false},
     };
     for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
@@ -58,8 +76,8 @@ TEST(WildcardMatch, PatternsOfManyStarsAndCharacters) {
 }
 
 TEST(ListedBefore, CapitalsFirstThenBytes) {
-    const std::vector<std::string> order = {"A.ki2", "a.ki2", "ab.ki2", "B.ki2", "b.ki2", "Z.ki2", "z_.ki2", "[.ki2",
-                                            "_.ki2", "表.ki2"};
+    const std::vector<std::string> order = {"A.ki2", "a.ki2",  "ab.ki2", "B.ki2", "b.ki2",
+                                            "Z.ki2", "z_.ki2", "[.ki2",  "_.ki2", "表.ki2"};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         EXPECT_TRUE(ListedBefore(order[i], order[i + 1])) << order[i] << " " << order[i + 1];
         EXPECT_FALSE(ListedBefore(order[i + 1], order[i])) << order[i + 1] << " " << order[i];

@@ -50,8 +50,10 @@ TEST(OtherFormats, EachFileByItsContent) {
         const char* first;
         unsigned day, result;
         Moves moves;
-    } expected[] = {
-        {"甲", 2, 2, {"7g7f", "3c3d"}}, {"丙", 3, 0, {"2g2f", "8c8d"}}, {"甲", 2, 2, {"7g7f", "3c3d"}}, {"甲", 2, 2, {"7g7f", "3c3d"}}};
+    } expected[] = {{"甲", 2, 2, {"7g7f", "3c3d"}},
+                    {"丙", 3, 0, {"2g2f", "8c8d"}},
+                    {"甲", 2, 2, {"7g7f", "3c3d"}},
+                    {"甲", 2, 2, {"7g7f", "3c3d"}}};
     for (int g = 0; g < 4; ++g) {
         SCOPED_TRACE(g);
         const GameEntry e = test::EntryOf(list, g);
@@ -60,10 +62,12 @@ TEST(OtherFormats, EachFileByItsContent) {
         EXPECT_EQ(e.result, expected[g].result);
         EXPECT_EQ(StoredMoves(test::BlockOf(moves, g)), expected[g].moves);
     }
-    EXPECT_EQ(f.Json(report), "{\"file\":\"a.ki2\",\"format\":\"kif\",\"games\":[{\"game\":1,\"moves\":2}]}\n"
-                              "{\"file\":\"b.kif\",\"games\":[{\"game\":2,\"moves\":2}]}\n"
-                              "{\"file\":\"c.txt\",\"encoding\":\"utf-8-bom\",\"format\":\"kif\",\"games\":[{\"game\":3,\"moves\":2}]}\n"
-                              "{\"file\":\"d\",\"encoding\":\"utf-8\",\"format\":\"kif\",\"games\":[{\"game\":4,\"moves\":2}]}\n");
+    EXPECT_EQ(
+        f.Json(report),
+        "{\"file\":\"a.ki2\",\"format\":\"kif\",\"games\":[{\"game\":1,\"moves\":2}]}\n"
+        "{\"file\":\"b.kif\",\"games\":[{\"game\":2,\"moves\":2}]}\n"
+        "{\"file\":\"c.txt\",\"encoding\":\"utf-8-bom\",\"format\":\"kif\",\"games\":[{\"game\":3,\"moves\":2}]}\n"
+        "{\"file\":\"d\",\"encoding\":\"utf-8\",\"format\":\"kif\",\"games\":[{\"game\":4,\"moves\":2}]}\n");
     EXPECT_FALSE(report.Noted());
 }
 
@@ -84,24 +88,26 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
     const std::string moves = f.Moves();
     EXPECT_EQ(moves[512], '\0');
     EXPECT_EQ(StoredMoves(test::BlockOf(moves, 1)), Moves{});
-    EXPECT_EQ(f.Json(report),
-              "{\"file\":\"a.ki2\",\"games\":[{\"game\":1,\"moves\":2}]}\n"
-              "{\"file\":\"b.kif\",\"looks_like\":\"kif\",\"games\":[{\"game\":2,\"moves\":0,\"notes\":[\"no-moves\"]}]}\n"
-              "{\"file\":\"c.kifu\",\"skipped\":\"utf-8\",\"reason\":\"looks like UTF-8, not Shift-JIS (the lenient "
-              "reading takes it)\",\"looks_like\":\"kif\"}\n"
-              "{\"file\":\"d.ki2\",\"skipped\":\"utf-8\",\"reason\":\"looks like UTF-8, not Shift-JIS (the lenient "
-              "reading takes it)\"}\n"
-              "{\"file\":\"e.ki2\",\"skipped\":\"utf-16\",\"reason\":\"looks like UTF-16, not Shift-JIS (the lenient "
-              "reading takes it with a byte-order mark)\"}\n");
+    EXPECT_EQ(
+        f.Json(report),
+        "{\"file\":\"a.ki2\",\"games\":[{\"game\":1,\"moves\":2}]}\n"
+        "{\"file\":\"b.kif\",\"looks_like\":\"kif\",\"games\":[{\"game\":2,\"moves\":0,\"notes\":[\"no-moves\"]}]}\n"
+        "{\"file\":\"c.kifu\",\"skipped\":\"utf-8\",\"reason\":\"looks like UTF-8, not Shift-JIS (the lenient "
+        "reading takes it)\",\"looks_like\":\"kif\"}\n"
+        "{\"file\":\"d.ki2\",\"skipped\":\"utf-8\",\"reason\":\"looks like UTF-8, not Shift-JIS (the lenient "
+        "reading takes it)\"}\n"
+        "{\"file\":\"e.ki2\",\"skipped\":\"utf-16\",\"reason\":\"looks like UTF-16, not Shift-JIS (the lenient "
+        "reading takes it with a byte-order mark)\"}\n");
     EXPECT_EQ(ReportSummary(report, Language::English),
               "3 of 5 files gave no game; 1 game has no moves; 4 files look like KIF, CSA or KI2 in "
               "UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.");
     const std::string details = ReportDetails(report, false, Language::English);
-    for (const char* line : {"b.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n",
-                             "c.kifu: looks like KIF in UTF-8, which the lenient reading takes",
-                             "d.ki2: no game: looks like UTF-8, not Shift-JIS (the lenient reading takes it)\n",
-                             "e.ki2: no game: looks like UTF-16, not Shift-JIS (the lenient reading takes it with a "
-                             "byte-order mark)\n"})
+    for (const char* line :
+         {"b.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n",
+          "c.kifu: looks like KIF in UTF-8, which the lenient reading takes",
+          "d.ki2: no game: looks like UTF-8, not Shift-JIS (the lenient reading takes it)\n",
+          "e.ki2: no game: looks like UTF-16, not Shift-JIS (the lenient reading takes it with a "
+          "byte-order mark)\n"})
         EXPECT_NE(details.find(line), std::string::npos) << line;
     for (const char* line : {"d.ki2: looks like KI2", "e.ki2: looks like KI2"})  // said once, in the line above
         EXPECT_EQ(details.find(line), std::string::npos) << line;
@@ -117,28 +123,32 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
 // report and its summary.
 TEST(OtherFormats, WhatTheReportSaysOfEachGame) {
     Folder f;
-    f.Write("a.kif", Sjis("先手：甲\n後手：乙\n1 ７六歩(77) ( 0:03/00:00:03)\n*好手\n2 ３四歩(33)+\n変化：2手\n2 ８四歩(83)\n"));
+    f.Write("a.kif",
+            Sjis("先手：甲\n後手：乙\n1 ７六歩(77) ( 0:03/00:00:03)\n*好手\n2 ３四歩(33)+\n変化：2手\n2 ８四歩(83)\n"));
     f.Write("b.kif", Sjis("手合割：香落ち\n下手：甲\n上手：乙\n1 ３四歩(33)\n"));
-    f.Write("c.kif", Sjis("手合割：角落ち\n先手：甲\n後手：乙\n1 ３四歩(33)\n手合割：平手\n先手：丙\n後手：丁\n1 ７六歩(77)\n"));
+    f.Write("c.kif",
+            Sjis("手合割：角落ち\n先手：甲\n後手：乙\n1 ３四歩(33)\n手合割：平手\n先手：丙\n後手：丁\n1 ７六歩(77)\n"));
     RunReport report;
     ASSERT_EQ(f.Run(report, true).count, 2);
-    EXPECT_EQ(f.Json(report),
-              "{\"file\":\"a.kif\",\"format\":\"kif\",\"games\":[{\"game\":1,\"moves\":2,\"carried\":[\"date\"],"
-              "\"not_stored\":[\"side-lines\",\"comments\",\"times\"]}]}\n"
-              "{\"file\":\"b.kif\",\"skipped\":\"handicap\",\"reason\":\"only games that do not start from the standard "
-              "position (a handicap, a board diagram, pieces in hand), which the format has no place for\","
-              "\"format\":\"kif\",\"games\":[{\"game\":null,\"skipped\":\"handicap\",\"moves\":0,\"notes\":[\"handicap\"],"
-              "\"carried\":[\"date\"]}]}\n"
-              "{\"file\":\"c.kif\",\"format\":\"kif\",\"games\":[{\"game\":null,\"skipped\":\"handicap\",\"moves\":0,"
-              "\"notes\":[\"handicap\"],\"carried\":[\"date\"]},{\"game\":2,\"moves\":1,\"carried\":[\"date\"]}]}\n");
+    EXPECT_EQ(
+        f.Json(report),
+        "{\"file\":\"a.kif\",\"format\":\"kif\",\"games\":[{\"game\":1,\"moves\":2,\"carried\":[\"date\"],"
+        "\"not_stored\":[\"side-lines\",\"comments\",\"times\"]}]}\n"
+        "{\"file\":\"b.kif\",\"skipped\":\"handicap\",\"reason\":\"only games that do not start from the standard "
+        "position (a handicap, a board diagram, pieces in hand), which the format has no place for\","
+        "\"format\":\"kif\",\"games\":[{\"game\":null,\"skipped\":\"handicap\",\"moves\":0,\"notes\":[\"handicap\"],"
+        "\"carried\":[\"date\"]}]}\n"
+        "{\"file\":\"c.kif\",\"format\":\"kif\",\"games\":[{\"game\":null,\"skipped\":\"handicap\",\"moves\":0,"
+        "\"notes\":[\"handicap\"],\"carried\":[\"date\"]},{\"game\":2,\"moves\":1,\"carried\":[\"date\"]}]}\n");
     EXPECT_EQ(report.gamesNotStored, 1);
     EXPECT_EQ(report.gamesInDoubt, 0);
     EXPECT_EQ(ReportSummary(report, Language::English),
               "1 of 3 files gave no game; 2 games were not written; 1 game holds side lines, comments or times, which "
               "are not stored.");
-    EXPECT_TRUE(ReportDetails(report, true, Language::English)
-                    .starts_with("a.kif: game 1: read past, not stored: side lines (変化), comments, times (消費時間)\n"
-                                 "a.kif: game 1: the date not in its record: as an earlier game or the default left it\n"));
+    EXPECT_TRUE(
+        ReportDetails(report, true, Language::English)
+            .starts_with("a.kif: game 1: read past, not stored: side lines (変化), comments, times (消費時間)\n"
+                         "a.kif: game 1: the date not in its record: as an earlier game or the default left it\n"));
 }
 
 // A game that stores no move is written with its end marker at slot 0, the rest of the block as the
@@ -162,8 +172,9 @@ TEST(OtherFormats, AGameWithoutMovesAfterALongGame) {
         ASSERT_EQ(report.files.size(), 3u);
         EXPECT_EQ(report.files[1].games[0].notes, GameNote::NoMoves);
         EXPECT_EQ(report.files[1].games[0].carried, HeaderField::Date);
-        const HeaderFields carried = lenient ? HeaderFields{HeaderField::Date}
-                                             : HeaderFields{HeaderField::Date, HeaderField::SecondName, HeaderField::Result};
+        const HeaderFields carried =
+            lenient ? HeaderFields{HeaderField::Date}
+                    : HeaderFields{HeaderField::Date, HeaderField::SecondName, HeaderField::Result};
         EXPECT_EQ(report.files[2].games[0].carried, carried);
         EXPECT_EQ(test::EntryOf(f.List(), 2).secondName, lenient ? "" : Sjis("乙"));
     }

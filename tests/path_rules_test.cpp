@@ -17,9 +17,8 @@ TEST(PathRules, PosixPrefix) {
     struct Case {
         std::string pattern, prefix;
     } cases[] = {
-        {"dir/sub/*.ki2", "dir/sub/"}, {"*.ki2", ""},          {"/abs/*.ki2", "/abs/"},
-        {"/*.ki2", "/"},               {"dir/", "dir/"},       {"a\\b\\*.ki2", ""},
-        {"表/*.ki2", "表/"},           {"C:*.ki2", ""},        {"./x", "./"},
+        {"dir/sub/*.ki2", "dir/sub/"}, {"*.ki2", ""},       {"/abs/*.ki2", "/abs/"}, {"/*.ki2", "/"}, {"dir/", "dir/"},
+        {"a\\b\\*.ki2", ""},           {"表/*.ki2", "表/"}, {"C:*.ki2", ""},         {"./x", "./"},
     };
     for (const Case& c : cases) EXPECT_EQ(posix_paths::GetDirectoryPrefix(c.pattern), c.prefix) << c.pattern;
 }
@@ -30,13 +29,13 @@ TEST(PathRules, WindowsPrefix) {
     } cases[] = {
         {Sjis("C:\\棋譜\\*.ki2"), Sjis("C:\\棋譜\\")},
         {"*.ki2", ""},
-        {"C:*.ki2", ""},  // a drive alone is no directory
+        {"C:*.ki2", ""},        // a drive alone is no directory
         {"a/b/*.ki2", "a/b/"},  // '/' separates as the backslash does
         {"C:/kifu/*.ki2", "C:/kifu/"},
         {Sjis("表\\*.ki2"), Sjis("表\\")},
-        {Sjis("C:\\表示*.ki2"), "C:\\"},   // 表 ends in 0x5C, which is no separator there
+        {Sjis("C:\\表示*.ki2"), "C:\\"},  // 表 ends in 0x5C, which is no separator there
         {Sjis("ソフト\\ソ"), Sjis("ソフト\\")},
-        {"a\\b\x80\\c", "a\\"},            // a byte that starts no character ends the walk
+        {"a\\b\x80\\c", "a\\"},  // a byte that starts no character ends the walk
         {"a\\b\x7F\\c", "a\\"},
         {std::string(258, 'a') + "\\x", std::string(258, 'a') + "\\"},  // the 259th byte is still read
         {std::string(259, 'a') + "\\x", ""},
@@ -49,10 +48,10 @@ TEST(PathRules, SeparatorInTheLastTwoBytes) {
         std::string path;
         bool posix, windows;
     } cases[] = {
-        {"games.mix", false, false},  {"games/x", true, true},    {"games/ab/", true, true},
-        {"games/abc", false, false},  {"g\\x", false, true},      {"g\\ab\\", false, true},
+        {"games.mix", false, false},   {"games/x", true, true}, {"games/ab/", true, true},
+        {"games/abc", false, false},   {"g\\x", false, true},   {"g\\ab\\", false, true},
         {Sjis("g\\表"), false, false},  // 表's second byte is 0x5C, no separator
-        {"x", false, false},          {"/", true, true},
+        {"x", false, false},           {"/", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(posix_paths::SeparatorInLastTwoBytes(c.path), c.posix) << c.path;
@@ -79,11 +78,11 @@ TEST(PathRules, WindowsLongNameMatches) {
     };
     for (const Case& c : cases) {
         for (const std::u16string& name : c.match)
-            EXPECT_TRUE(windows_paths::LongNameMatches(c.pattern, name)) << std::string(c.pattern.begin(), c.pattern.end())
-                                                                        << " " << std::string(name.begin(), name.end());
+            EXPECT_TRUE(windows_paths::LongNameMatches(c.pattern, name))
+                << std::string(c.pattern.begin(), c.pattern.end()) << " " << std::string(name.begin(), name.end());
         for (const std::u16string& name : c.miss)
-            EXPECT_FALSE(windows_paths::LongNameMatches(c.pattern, name)) << std::string(c.pattern.begin(), c.pattern.end())
-                                                                         << " " << std::string(name.begin(), name.end());
+            EXPECT_FALSE(windows_paths::LongNameMatches(c.pattern, name))
+                << std::string(c.pattern.begin(), c.pattern.end()) << " " << std::string(name.begin(), name.end());
     }
 }
 

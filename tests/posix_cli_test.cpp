@@ -1,9 +1,9 @@
 // kumiban-cli run as a program: exit codes and streams, the conversion options, and the dump.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <locale.h>
 #include <string.h>
 #include <sys/file.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "convert/game_state.h"
+#include "kumiban_version.h"
 #include "tests/child_process.h"
 #include "tests/support.h"
-#include "kumiban_version.h"
 
 namespace kumiban {
 namespace {
@@ -30,13 +30,11 @@ using test::Lines;
 using test::Names;
 using test::RunCli;
 
-
 std::string Ki2(std::string_view firstName, std::string_view secondName, std::string_view moves,
                 std::string_view dateLine = "開始日時：2007/03/21\n") {
-    return std::string(dateLine) + "先手：" + std::string(firstName) + "\n後手：" + std::string(secondName) +
-           "\n\n" + std::string(moves) + "\nまで3手で先手の勝ち\n";
+    return std::string(dateLine) + "先手：" + std::string(firstName) + "\n後手：" + std::string(secondName) + "\n\n" +
+           std::string(moves) + "\nまで3手で先手の勝ち\n";
 }
-
 
 std::vector<std::string> HeaderLines(const std::string& dump) {
     std::vector<std::string> headers;
@@ -61,7 +59,7 @@ TEST(CliConvert, EachOutcomeHasItsStreamAndExitCode) {
         int status;
         bool onStdout;
         std::string message;
-        std::string reason = {};  // the line behind the message on standard error
+        std::string reason = {};   // the line behind the message on standard error
         std::string summary = {};  // what the run noted, on standard error after a conversion
     };
     test::TempDir dir;
@@ -73,11 +71,12 @@ TEST(CliConvert, EachOutcomeHasItsStreamAndExitCode) {
          "kumiban-cli: 1 of 1 file gave no game. --report FILE names them.\n"},
         {"empty pattern", "", dir / "d.mix", 1, false, "KI2ファイル名を指定してください。"},
         {"output folder missing", dir / "*.ki2", dir / "none/e.mix", 1, false,
-         dir / "none/e.mix" + "が作成出来ません。", "kumiban-cli: " + dir / "none/e.mix" + ": No such file or directory\n"},
+         dir / "none/e.mix" + "が作成出来ません。",
+         "kumiban-cli: " + dir / "none/e.mix" + ": No such file or directory\n"},
         {"output held by another program", dir / "*.ki2", dir / "held.mix", 1, false,
          dir / "held.mix" + "が作成出来ません。", "kumiban-cli: " + dir / "held.mix" + ": held by another program\n"},
-        {"output is a folder", dir / "*.ki2", dir / "folder.mix", 1, false,
-         dir / "folder.mix" + "が作成出来ません。", "kumiban-cli: " + dir / "folder.mix" + ": not a regular file\n"},
+        {"output is a folder", dir / "*.ki2", dir / "folder.mix", 1, false, dir / "folder.mix" + "が作成出来ません。",
+         "kumiban-cli: " + dir / "folder.mix" + ": not a regular file\n"},
     };
     fs::create_directory(dir / "folder.mix");
     test::WriteFile(dir / "held.mix", "");
@@ -260,11 +259,13 @@ TEST(CliHelp, UsageErrorsPointAtTheCommandsHelp) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{}, "kumiban-cli: a command is needed: convert, dump, export, find or merge\nTry 'kumiban-cli --help' for more information.\n"},
+        {{},
+         "kumiban-cli: a command is needed: convert, dump, export, find or merge\nTry 'kumiban-cli --help' for more information.\n"},
         {{"frob", "--help"}, "kumiban-cli: unknown command 'frob'\nTry 'kumiban-cli --help' for more information.\n"},
         {{"convert", "--", "--help"},
          "kumiban-cli: convert needs a PATTERN and an OUTPUT\nTry 'kumiban-cli convert --help' for more information.\n"},
-        {{"dump", "-x"}, "kumiban-cli: dump: unknown option '-x'\nTry 'kumiban-cli dump --help' for more information.\n"},
+        {{"dump", "-x"},
+         "kumiban-cli: dump: unknown option '-x'\nTry 'kumiban-cli dump --help' for more information.\n"},
         {{"export", "a.mix", "out"},
          "kumiban-cli: export needs --to kif, ki2, csa or usi\nTry 'kumiban-cli export --help' for more information.\n"},
     };
@@ -286,7 +287,8 @@ auto Locale(std::vector<std::pair<const char*, const char*>> variables) {
 
 // The lines kumiban-cli adds follow the locale (LC_ALL, then LC_MESSAGES, then LANG; Japanese for ja*).
 TEST(CliLanguage, TheLocaleChoosesTheLanguageOfTheAddedLines) {
-    const std::string japanese = "kumiban-cli: 'frob' というコマンドはありません\n詳しくは 'kumiban-cli --help' を見てください。\n";
+    const std::string japanese =
+        "kumiban-cli: 'frob' というコマンドはありません\n詳しくは 'kumiban-cli --help' を見てください。\n";
     const std::string english = "kumiban-cli: unknown command 'frob'\nTry 'kumiban-cli --help' for more information.\n";
     const struct {
         std::vector<std::pair<const char*, const char*>> variables;
@@ -323,23 +325,28 @@ TEST(CliLanguage, JapaneseSummaryReasonsAndHintsBesideTheSameMessagesAndReport) 
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.out, RunCli({"convert", "--report", "-", dir / "*.ki2", dir / "out.mix"}, c).out);
     EXPECT_NE(report.out.find("\"skipped\":\"no-game\""), std::string::npos) << report.out;
-    EXPECT_EQ(report.err, "1件変換しました。\nkumiban-cli: 2ファイル中1ファイルは棋譜になりませんでした。詳しくはレポートにあります。\n");
+    EXPECT_EQ(
+        report.err,
+        "1件変換しました。\nkumiban-cli: 2ファイル中1ファイルは棋譜になりませんでした。詳しくはレポートにあります。\n");
 
     const CliRun summary = RunCli({"convert", dir / "*.ki2", dir / "out.mix"}, ja);
     EXPECT_EQ(summary.out, "1件変換しました。\n");
-    EXPECT_EQ(summary.err, "kumiban-cli: 2ファイル中1ファイルは棋譜になりませんでした。詳しくは --report FILE で書き出せます。\n");
+    EXPECT_EQ(summary.err,
+              "kumiban-cli: 2ファイル中1ファイルは棋譜になりませんでした。詳しくは --report FILE で書き出せます。\n");
 
     const CliRun busy = RunCli({"convert", dir / "*.ki2", dir / "held.mix"}, ja);
     EXPECT_EQ(busy.status, 1);
-    EXPECT_EQ(busy.err, dir / "held.mix" + "が作成出来ません。\nkumiban-cli: " + dir / "held.mix" + ": ほかのプログラムが使用中です\n");
+    EXPECT_EQ(busy.err, dir / "held.mix" + "が作成出来ません。\nkumiban-cli: " + dir / "held.mix" +
+                            ": ほかのプログラムが使用中です\n");
     close(held);
 
     const CliRun expanded = RunCli({"convert", dir / "a.ki2", dir / "b.ki2", dir / "c.mix"}, ja);
     EXPECT_EQ(expanded.status, 2);
-    EXPECT_EQ(expanded.err, "kumiban-cli: convert には PATTERN と OUTPUT を1つずつ指定しますが、パスが3個あります。"
-                            "シェルが展開しないよう、パターンを引用符で囲んでください。例:\n"
-                            "  kumiban-cli convert 'games/*.ki2' games.mix\n何も書き込んでいません。\n"
-                            "詳しくは 'kumiban-cli convert --help' を見てください。\n");
+    EXPECT_EQ(expanded.err,
+              "kumiban-cli: convert には PATTERN と OUTPUT を1つずつ指定しますが、パスが3個あります。"
+              "シェルが展開しないよう、パターンを引用符で囲んでください。例:\n"
+              "  kumiban-cli convert 'games/*.ki2' games.mix\n何も書き込んでいません。\n"
+              "詳しくは 'kumiban-cli convert --help' を見てください。\n");
     EXPECT_FALSE(fs::exists(dir / "c.mix"));
 
     // The system's own reason in the same language (UTF-8), where the system has the Japanese locale and
@@ -359,15 +366,19 @@ TEST(CliLanguage, JapaneseSummaryReasonsAndHintsBesideTheSameMessagesAndReport) 
 TEST(CliLanguage, TheSummaryCountsGamesCutAt256MovesApart) {
     test::TempDir dir;
     test::WriteFile(dir / "a.ki2", test::ReadFile(test::SamplesDir() + "/ki2/real28.ki2"));  // 258 moves
-    test::WriteFile(dir / "b.ki2", test::Sjis(Ki2("甲", "乙", std::string(test::kSixMoves) + "    ▲７八金")));  // a seventh move on a line
+    test::WriteFile(
+        dir / "b.ki2",
+        test::Sjis(Ki2("甲", "乙", std::string(test::kSixMoves) + "    ▲７八金")));  // a seventh move on a line
     const struct {
         const char* lang;
         std::string err;
     } cases[] = {
-        {"C", "kumiban-cli: 1 of 2 games holds moves in doubt; 1 game was cut at the 256 moves a game can hold. "
-              "--report FILE names them.\n"},
-        {"ja_JP.UTF-8", "kumiban-cli: 2局中1局に疑わしい指し手があります。1局は保存できる256手で切りました。"
-                        "詳しくは --report FILE で書き出せます。\n"},
+        {"C",
+         "kumiban-cli: 1 of 2 games holds moves in doubt; 1 game was cut at the 256 moves a game can hold. "
+         "--report FILE names them.\n"},
+        {"ja_JP.UTF-8",
+         "kumiban-cli: 2局中1局に疑わしい指し手があります。1局は保存できる256手で切りました。"
+         "詳しくは --report FILE で書き出せます。\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli({"convert", dir / "*.ki2", dir / "out.mix"}, Locale({{"LANG", c.lang}}));
@@ -406,10 +417,11 @@ TEST(CliConvert, ReportQuietAndLenient) {
         {{"--report", report}, "2件変換しました。\n", summary + " The report names them.\n", a + cStrict + d},
         {{"--report=-", "--quiet"}, a + cStrict + d, "2件変換しました。\n", ""},
         {{"--lenient", "--report", "-"},
-         "{\"file\":\"" + dir / "a\\\"b.ki2" + "\",\"games\":[{\"game\":1,\"moves\":7}]}\n" +
-             "{\"file\":\"" + dir / "c.ki2" + "\",\"encoding\":\"utf-8-bom\",\"games\":[{\"game\":2,\"moves\":7}]}\n" +
-             "{\"file\":\"" + dir / "d.ki2" + "\",\"games\":[{\"game\":3,\"moves\":1}]}\n",
-         "3件変換しました。\n", ""},
+         "{\"file\":\"" + dir / "a\\\"b.ki2" + "\",\"games\":[{\"game\":1,\"moves\":7}]}\n" + "{\"file\":\"" +
+             dir / "c.ki2" + "\",\"encoding\":\"utf-8-bom\",\"games\":[{\"game\":2,\"moves\":7}]}\n" + "{\"file\":\"" +
+             dir / "d.ki2" + "\",\"games\":[{\"game\":3,\"moves\":1}]}\n",
+         "3件変換しました。\n",
+         ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"convert"};
@@ -508,7 +520,8 @@ std::string DumpSamples(const test::TempDir& dir, bool usi) {
 
 // The moves of each game in the dump, without their numbers and without the flag of a move that cannot
 // be played; the flagged moves apart, as "game:move reasons".
-std::vector<std::vector<std::string>> DumpedMoves(const std::string& dump, std::vector<std::string>* flagged = nullptr) {
+std::vector<std::vector<std::string>> DumpedMoves(const std::string& dump,
+                                                  std::vector<std::string>* flagged = nullptr) {
     std::vector<std::vector<std::string>> games;
     for (const std::string& line : Lines(dump)) {
         if (line.starts_with('#')) {
@@ -522,7 +535,8 @@ std::vector<std::vector<std::string>> DumpedMoves(const std::string& dump, std::
             const std::size_t flag = line.find("? ");
             games.back().push_back(line.substr(4, flag == std::string::npos ? std::string::npos : flag - 4));
             if (flag != std::string::npos && flagged)
-                flagged->push_back(std::to_string(games.size()) + ":" + line.substr(0, 3) + " " + line.substr(flag + 2));
+                flagged->push_back(std::to_string(games.size()) + ":" + line.substr(0, 3) + " " +
+                                   line.substr(flag + 2));
         }
     }
     return games;
@@ -542,7 +556,8 @@ TEST(CliDump, UsiMovesOfTheSampleGamesAreThePlayedMoves) {
     const auto headers = HeaderLines(dump);
     ASSERT_EQ(games.size(), 28u);
     // The two games lost by an illegal pawn drop, and no other move.
-    EXPECT_EQ(flagged, (std::vector<std::string>{"14: 88 a second pawn on the file", "16:109 a second pawn on the file"}));
+    EXPECT_EQ(flagged,
+              (std::vector<std::string>{"14: 88 a second pawn on the file", "16:109 a second pawn on the file"}));
     for (int game = 0; game < 28; ++game) {
         std::ifstream in(test::SamplesDir() + "/expected/" + SampleName(game) + ".usi");
         std::vector<std::string> played;
@@ -552,7 +567,8 @@ TEST(CliDump, UsiMovesOfTheSampleGamesAreThePlayedMoves) {
         EXPECT_NE(headers[game].find(" moves=" + std::to_string(played.size()) + " "), std::string::npos)
             << headers[game];
     }
-    EXPECT_EQ(headers[0], "#1 date=1950-05-16 result=second-won moves=232 first=\"板谷四郎八段\" second=\"大山康晴八段\"");
+    EXPECT_EQ(headers[0],
+              "#1 date=1950-05-16 result=second-won moves=232 first=\"板谷四郎八段\" second=\"大山康晴八段\"");
 }
 
 // A KI2 move as the record writes it, reduced to what the dump must agree with: no source, no 打
@@ -596,8 +612,8 @@ TEST(CliDump, Ki2MovesOfTheSampleGamesAreTheRecordedMoves) {
 
 // A game list file and its move file built byte by byte.
 struct RawGame {
-    std::string entry;             // 40 bytes
-    std::vector<uint8_t> moves;    // destination and source bytes, in slot order
+    std::string entry;           // 40 bytes
+    std::vector<uint8_t> moves;  // destination and source bytes, in slot order
 };
 
 constexpr uint8_t Sq(int file, int rank) { return static_cast<uint8_t>((rank - 1) * 9 + file); }
@@ -627,26 +643,46 @@ void WriteRaw(const std::string& listPath, const std::vector<RawGame>& games) {
 TEST(CliDump, Ki2FormOfRecapturesDropsPromotionsAndPromotedPieces) {
     test::TempDir dir;
     const std::vector<uint8_t> moves = {
-        Sq(7, 6), Sq(7, 7),   Sq(3, 4), Sq(3, 3),   Sq(2, 2) + 128, Sq(8, 8), Sq(2, 2), Sq(3, 1),
-        Sq(5, 5), 128 + 6,    Sq(3, 3), 128 + 6,    Sq(3, 3) + 128, Sq(5, 5), Sq(8, 4), Sq(8, 3),
-        Sq(2, 2), Sq(3, 3),   Sq(8, 5), Sq(8, 4),   Sq(2, 3), Sq(2, 2),       Sq(8, 6), Sq(8, 5),
-        Sq(2, 2), 128 + 1,    Sq(8, 7) + 128, Sq(8, 6), Sq(2, 1) + 128, Sq(2, 2), Sq(7, 8), Sq(8, 7),
-        Sq(7, 8), Sq(6, 9),   Sq(8, 7) + 128, Sq(8, 2), Sq(7, 7), Sq(8, 9),   Sq(7, 7), Sq(8, 7),
-        Sq(7, 7), Sq(7, 8),   Sq(2, 5), 128 + 3,    Sq(1, 6), Sq(1, 7),       Sq(3, 7) + 128, Sq(2, 5),
-        Sq(3, 8), Sq(3, 9),   Sq(3, 8), Sq(3, 7),   Sq(3, 8), Sq(2, 8),
+        Sq(7, 6), Sq(7, 7), Sq(3, 4),       Sq(3, 3), Sq(2, 2) + 128, Sq(8, 8), Sq(2, 2),       Sq(3, 1),
+        Sq(5, 5), 128 + 6,  Sq(3, 3),       128 + 6,  Sq(3, 3) + 128, Sq(5, 5), Sq(8, 4),       Sq(8, 3),
+        Sq(2, 2), Sq(3, 3), Sq(8, 5),       Sq(8, 4), Sq(2, 3),       Sq(2, 2), Sq(8, 6),       Sq(8, 5),
+        Sq(2, 2), 128 + 1,  Sq(8, 7) + 128, Sq(8, 6), Sq(2, 1) + 128, Sq(2, 2), Sq(7, 8),       Sq(8, 7),
+        Sq(7, 8), Sq(6, 9), Sq(8, 7) + 128, Sq(8, 2), Sq(7, 7),       Sq(8, 9), Sq(7, 7),       Sq(8, 7),
+        Sq(7, 7), Sq(7, 8), Sq(2, 5),       128 + 3,  Sq(1, 6),       Sq(1, 7), Sq(3, 7) + 128, Sq(2, 5),
+        Sq(3, 8), Sq(3, 9), Sq(3, 8),       Sq(3, 7), Sq(3, 8),       Sq(2, 8),
     };
     WriteRaw(dir / "k.mix", {{Entry("A", "B"), moves}});
     const CliRun run = RunCli({"dump", dir / "k.mix"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> expected = {
         "#1 date=2024-05-06 result=first-won moves=27 first=\"A\" second=\"B\"",
-        "  1 ▲７六歩(77)", "  2 △３四歩(33)", "  3 ▲２二角成(88)", "  4 △同　銀(31)", "  5 ▲５五角打",
-        "  6 △３三角打", "  7 ▲同　角成(55)", "  8 △８四歩(83)? leaves its king attacked", "  9 ▲２二馬(33)",
-        " 10 △８五歩(84)", " 11 ▲２三馬(22)", " 12 △８六歩(85)", " 13 ▲２二歩打? a second pawn on the file",
-        " 14 △８七歩成(86)", " 15 ▲２一歩成(22)",
-        " 16 △７八と(87)", " 17 ▲同　金(69)", " 18 △８七飛成(82)", " 19 ▲７七桂(89)", " 20 △同　龍(87)",
-        " 21 ▲同　金(78)", " 22 △２五桂打", " 23 ▲１六歩(17)", " 24 △３七桂成(25)", " 25 ▲３八銀(39)",
-        " 26 △同成桂(37)", " 27 ▲同　飛(28)",
+        "  1 ▲７六歩(77)",
+        "  2 △３四歩(33)",
+        "  3 ▲２二角成(88)",
+        "  4 △同　銀(31)",
+        "  5 ▲５五角打",
+        "  6 △３三角打",
+        "  7 ▲同　角成(55)",
+        "  8 △８四歩(83)? leaves its king attacked",
+        "  9 ▲２二馬(33)",
+        " 10 △８五歩(84)",
+        " 11 ▲２三馬(22)",
+        " 12 △８六歩(85)",
+        " 13 ▲２二歩打? a second pawn on the file",
+        " 14 △８七歩成(86)",
+        " 15 ▲２一歩成(22)",
+        " 16 △７八と(87)",
+        " 17 ▲同　金(69)",
+        " 18 △８七飛成(82)",
+        " 19 ▲７七桂(89)",
+        " 20 △同　龍(87)",
+        " 21 ▲同　金(78)",
+        " 22 △２五桂打",
+        " 23 ▲１六歩(17)",
+        " 24 △３七桂成(25)",
+        " 25 ▲３八銀(39)",
+        " 26 △同成桂(37)",
+        " 27 ▲同　飛(28)",
     };
     EXPECT_EQ(Lines(run.out), expected);
 }
@@ -655,8 +691,8 @@ TEST(CliDump, CodesWhoseSquaresCannotBeReadAreShownAndTheGameGoesOn) {
     test::TempDir dir;
     const std::vector<uint8_t> moves = {
         Sq(7, 6), Sq(7, 7),  // ▲７六歩(77)
-        0x80, Sq(3, 3),      // destination square 0, promoting
-        82, Sq(3, 3),        // destination square 82
+        0x80,     Sq(3, 3),  // destination square 0, promoting
+        82,       Sq(3, 3),  // destination square 82
         Sq(5, 5), 0,         // source square 0
         Sq(3, 4), 127,       // source square 127
         Sq(2, 6), Sq(2, 7),  // the first player's pawn, moved by the second player
@@ -665,15 +701,23 @@ TEST(CliDump, CodesWhoseSquaresCannotBeReadAreShownAndTheGameGoesOn) {
         Sq(7, 5), Sq(7, 6),  // ▲７五歩(76)
         Sq(7, 5), 0xFF,      // a source byte of all ones: drop kind 127
         Sq(7, 4), Sq(7, 5),  // ▲７四歩(75), not 同 after the code that could not be read
-        0, 0xAA,             // end marker; what follows is not read
+        0,        0xAA,      // end marker; what follows is not read
         Sq(1, 1), Sq(1, 1),
     };
     WriteRaw(dir / "bad.mix", {{Entry("A", "B"), moves}});
     const std::vector<std::string> ki2 = {
         "#1 date=2024-05-06 result=first-won moves=11 first=\"A\" second=\"B\"",
-        "  1 ▲７六歩(77)", "  2 △invalid[80,15]", "  3 ▲invalid[52,15]", "  4 △invalid[29,00]",
-        "  5 ▲invalid[1E,7F]", "  6 △２六歩(27)? the other side's piece", "  7 ▲invalid[29,80]",
-        "  8 △invalid[29,88]", "  9 ▲７五歩(76)", " 10 △invalid[2B,FF]", " 11 ▲７四歩(75)",
+        "  1 ▲７六歩(77)",
+        "  2 △invalid[80,15]",
+        "  3 ▲invalid[52,15]",
+        "  4 △invalid[29,00]",
+        "  5 ▲invalid[1E,7F]",
+        "  6 △２六歩(27)? the other side's piece",
+        "  7 ▲invalid[29,80]",
+        "  8 △invalid[29,88]",
+        "  9 ▲７五歩(76)",
+        " 10 △invalid[2B,FF]",
+        " 11 ▲７四歩(75)",
     };
     const CliRun run = RunCli({"dump", dir / "bad.mix"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -712,23 +756,33 @@ TEST(CliDump, MovesTheRulesForbidAreFlaggedAndPlayed) {
     };
     const Case cases[] = {
         {"a drop of a piece not held", {Sq(5, 5), Drop(6)}, {"  1 ▲５五角打? not in hand", "  1 B*5e? not in hand"}},
-        {"a drop onto a piece, and a promoting one", after({Sq(3, 4) + 128, Drop(1)}),
+        {"a drop onto a piece, and a promoting one",
+         after({Sq(3, 4) + 128, Drop(1)}),
          {"  3 ▲同　歩打成? not in hand, onto an occupied square, cannot promote, a second pawn on the file",
           "  3 P*3d+? not in hand, onto an occupied square, cannot promote, a second pawn on the file"}},
-        {"from an empty square, capturing", {Sq(3, 3), Sq(5, 5), Sq(5, 6), Sq(5, 5), Sq(2, 5), Drop(1)},
+        {"from an empty square, capturing",
+         {Sq(3, 3), Sq(5, 5), Sq(5, 6), Sq(5, 5), Sq(2, 5), Drop(1)},
          {"  1 ▲３三(55)? no piece on the source", "  2 △５六(55)? no piece on the source",
           "  3 ▲２五歩打? a second pawn on the file", "  1 5e3c? no piece on the source",
           "  2 5e5f? no piece on the source", "  3 P*2e? a second pawn on the file"}},
-        {"the other side's piece, onto its own", {Sq(3, 2), Sq(3, 3)},
+        {"the other side's piece, onto its own",
+         {Sq(3, 2), Sq(3, 3)},
          {"  1 ▲３二歩(33)? the other side's piece", "  1 3c3b? the other side's piece"}},
-        {"onto its own piece", {Sq(5, 9), Sq(6, 9)}, {"  1 ▲５九金(69)? onto its own piece", "  1 6i5i? onto its own piece"}},
-        {"not a move of that piece", {Sq(7, 5), Sq(7, 7)}, {"  1 ▲７五歩(77)? not a move of that piece", "  1 7g7e? not a move of that piece"}},
-        {"a pawn that cannot promote there", {Sq(7, 6) + 128, Sq(7, 7)},
+        {"onto its own piece",
+         {Sq(5, 9), Sq(6, 9)},
+         {"  1 ▲５九金(69)? onto its own piece", "  1 6i5i? onto its own piece"}},
+        {"not a move of that piece",
+         {Sq(7, 5), Sq(7, 7)},
+         {"  1 ▲７五歩(77)? not a move of that piece", "  1 7g7e? not a move of that piece"}},
+        {"a pawn that cannot promote there",
+         {Sq(7, 6) + 128, Sq(7, 7)},
          {"  1 ▲７六歩成(77)? cannot promote", "  1 7g7f+? cannot promote"}},
-        {"a knight dropped where it never moves", {Sq(2, 1), Sq(5, 5), Sq(9, 4), Sq(9, 3), Sq(5, 2), Drop(3)},
+        {"a knight dropped where it never moves",
+         {Sq(2, 1), Sq(5, 5), Sq(9, 4), Sq(9, 3), Sq(5, 2), Drop(3)},
          {"  1 ▲２一(55)? no piece on the source", "  3 ▲５二桂打? left where it can never move",
           "  1 5e2a? no piece on the source", "  3 N*5b? left where it can never move"}},
-        {"the king into the bishop's line", after({Sq(6, 8), Sq(5, 9), Sq(8, 4), Sq(8, 3), Sq(7, 7), Sq(6, 8)}),
+        {"the king into the bishop's line",
+         after({Sq(6, 8), Sq(5, 9), Sq(8, 4), Sq(8, 3), Sq(7, 7), Sq(6, 8)}),
          {"  5 ▲７七玉(68)? leaves its king attacked", "  5 6h7g? leaves its king attacked"}},
     };
     for (const Case& c : cases) {
@@ -802,7 +856,9 @@ TEST(CliDump, NamesEndAtTheirNulAndBytesThatDoNotDecodeAreReplaced) {
     test::WriteFile(dir / "1.ki2", test::Sjis(Ki2("あいうえおか", "長い名前の人", "▲７六歩")));
     test::WriteFile(dir / "2.ki2", test::Sjis(Ki2("短い", "x", "▲７六歩")));
     std::string undecodable = test::Sjis(Ki2("@", "乙", "▲７六歩"));
-    undecodable.replace(undecodable.find('@'), 1, "\x85\x40" "ab\xEB\x40");  // no CP932 characters
+    undecodable.replace(undecodable.find('@'), 1,
+                        "\x85\x40"
+                        "ab\xEB\x40");  // no CP932 characters
     test::WriteFile(dir / "3.ki2", undecodable);
     const CliRun convert = RunCli({"convert", dir / "*.ki2", dir / "n.mix"});
     ASSERT_EQ(convert.status, 0) << convert.err;

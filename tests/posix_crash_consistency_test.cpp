@@ -1,8 +1,8 @@
 // Runs killed at random moments, and runs on the same output at the same time. Whatever happens, the
 // pair at the target paths is the previous pair untouched, or a new pair whole, or a game list that
 // says 0 games; never a mixture. Both loops run for a few seconds (KUMIBAN_LONG_TESTS=1: a minute).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
@@ -67,8 +67,8 @@ struct Batches {
             const std::string reference = dir / ("reference" + std::to_string(b) + ".mix");
             const std::string reportPath = reference + ".json";
             const ReportOutput report{reportPath};
-            EXPECT_TRUE(RunBatchConversionWith(patterns.back(), reference, state, {.reportTo = &report}, nullptr)
-                            .converted());
+            EXPECT_TRUE(
+                RunBatchConversionWith(patterns.back(), reference, state, {.reportTo = &report}, nullptr).converted());
             pairs.push_back(ReadPair(reference));
             reports.push_back(ReadReport(reportPath));
         }
@@ -92,8 +92,8 @@ pid_t StartRun(const std::string& pattern, const std::string& output, int pipeOu
     if (pid == 0) {
         GameState state;
         const ReportOutput report{reportPath};
-        const RunOutcome run =
-            RunBatchConversionWith(pattern, output, state, {.reportTo = reportPath.empty() ? nullptr : &report}, nullptr);
+        const RunOutcome run = RunBatchConversionWith(pattern, output, state,
+                                                      {.reportTo = reportPath.empty() ? nullptr : &report}, nullptr);
         const char result = run.converted() ? 'c' : 'n';
         if (pipeOut >= 0 && ::write(pipeOut, &result, 1) != 1) ::_exit(2);
         ::_exit(run.converted() ? 0 : 1);
@@ -216,8 +216,10 @@ TEST_P(KilledRuns, LeaveThePreviousPairTheNewOneOrNoGames) {
     if (kill >= 100) {
         EXPECT_GT(newWhole, 0);
     }
-    std::printf("kills up to %lld us into a run of %lld us: %d left the previous pair, %d the new pair whole, %d a "
-                "list of 0 games\n", spread, static_cast<long long>(runTime), previousKept, newWhole, noGames);
+    std::printf(
+        "kills up to %lld us into a run of %lld us: %d left the previous pair, %d the new pair whole, %d a "
+        "list of 0 games\n",
+        spread, static_cast<long long>(runTime), previousKept, newWhole, noGames);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashConsistency, KilledRuns, testing::Values(true, false),
@@ -271,8 +273,8 @@ TEST(CrashConsistency, RunsAtTheSameTimeNeverMixTheirFiles) {
     batches.ExpectOnlyTemporaryFilesBeside();
     for (const auto& entry : fs::directory_iterator(batches.dir.path() / "out"))
         EXPECT_FALSE(entry.path().filename().string().ends_with(".kumiban-tmp")) << "a run left a temporary file";
-    std::printf("%d pairs of runs: %d both converted, one after the other, %d one refused as busy, %d neither\n",
-                pairs, both, one, none);
+    std::printf("%d pairs of runs: %d both converted, one after the other, %d one refused as busy, %d neither\n", pairs,
+                both, one, none);
 }
 
 // A fault at each step of putting the new pair and its report in place (the fault shim fails the Nth
@@ -305,12 +307,13 @@ TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePrevio
             test::WriteFile(output, previous.list);
             test::WriteFile(MoveFilePath(output), previous.moves);
             test::WriteFile(report, batches.reports[0]);
-            const test::ProgramEnd run = test::RunCli({"convert", "--report", report, batches.patterns[1], output}, [&] {
-                ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
-                ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
-                ::setenv("KUMIBAN_FAIL_COMMIT_STEP", std::to_string(step).c_str(), 1);
-                for (const char* variable : system.variables) ::setenv(variable, "1", 1);
-            });
+            const test::ProgramEnd run =
+                test::RunCli({"convert", "--report", report, batches.patterns[1], output}, [&] {
+                    ::setenv("LD_PRELOAD", KUMIBAN_FAULT_SHIM, 1);
+                    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+                    ::setenv("KUMIBAN_FAIL_COMMIT_STEP", std::to_string(step).c_str(), 1);
+                    for (const char* variable : system.variables) ::setenv(variable, "1", 1);
+                });
             const Pair now = ReadPair(output);
             std::vector<std::string> beside;
             for (const auto& entry : fs::directory_iterator(out))
@@ -329,9 +332,11 @@ TEST(CommitFaults, EveryStepEndsInThePreviousPairTheNewOneOrNoGamesWithThePrevio
             ++failed;
             EXPECT_EQ(run.status, 1) << run.output;
             EXPECT_NE(run.output.find("に書き込み出来ません。"), std::string::npos) << run.output;
-            EXPECT_TRUE(ReadReport(report) == batches.reports[0] || kept(batches.reports[0])) << "the previous report is lost";
+            EXPECT_TRUE(ReadReport(report) == batches.reports[0] || kept(batches.reports[0]))
+                << "the previous report is lost";
             if (now == previous) continue;
-            EXPECT_EQ(test::ListCountOf(now.list), 0) << "a mixture: " << now.list.size() << " and " << now.moves.size();
+            EXPECT_EQ(test::ListCountOf(now.list), 0)
+                << "a mixture: " << now.list.size() << " and " << now.moves.size();
             EXPECT_TRUE(kept(previous.list) && kept(previous.moves)) << "the previous pair is lost";
         }
         // Some steps fail the run, and the last ones lie beyond what a commit does.
@@ -468,13 +473,16 @@ TEST_P(InterruptedExports, LeaveWholeFilesUnderTheirNamesAndSayHowManyWereWritte
         }
         if (HasFatalFailure()) return;
     }
-    std::printf("%d exports: %d stopped by a signal, %d finished before it, %d ended by it (a kill, or before "
-                "the export began)\n", run, stopped, finished, killed);
+    std::printf(
+        "%d exports: %d stopped by a signal, %d finished before it, %d ended by it (a kill, or before "
+        "the export began)\n",
+        run, stopped, finished, killed);
     EXPECT_GT(stopped, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, InterruptedExports, testing::Values(false, true),
-                         [](const auto& instance) { return instance.param ? "NamedTemporaryFiles" : "FilesWithoutAName"; });
+INSTANTIATE_TEST_SUITE_P(Exports, InterruptedExports, testing::Values(false, true), [](const auto& instance) {
+    return instance.param ? "NamedTemporaryFiles" : "FilesWithoutAName";
+});
 
 }  // namespace
 }  // namespace kumiban

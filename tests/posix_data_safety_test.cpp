@@ -4,18 +4,18 @@
 // same time and runs killed at random moments are the loops of posix_crash_consistency_test.cpp; a disk
 // that fills up is WriteFailure.FileSystemFull; files replaced by folders while a large batch runs are
 // InputFaults.FilesReplacedDuringTheRun.)
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstring>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,7 +59,8 @@ struct World {
             const std::string name = "real0" + std::to_string(i) + ".ki2";
             fs::copy_file(test::SamplesDir() + "/ki2/" + name, dir.path() / "g" / name);
             if (i != 3) continue;
-            const test::ProgramEnd yesterday = test::RunProgram({KUMIBAN_CLI, "convert", dir / "g/*.ki2", dir / "out.mix"});
+            const test::ProgramEnd yesterday =
+                test::RunProgram({KUMIBAN_CLI, "convert", dir / "g/*.ki2", dir / "out.mix"});
             EXPECT_EQ(yesterday.status, 0) << yesterday.output;
         }
     }
@@ -68,9 +69,9 @@ struct World {
 
 struct Case {
     const char* what;
-    std::function<void(World&)> arrange;        // changes the world before the run
+    std::function<void(World&)> arrange;                         // changes the world before the run
     std::function<std::vector<std::string>(const World&)> args;  // kumiban-cli's arguments
-    std::function<void()> setup;                // in the run's process before it starts (limits, faults)
+    std::function<void()> setup;  // in the run's process before it starts (limits, faults)
     int status;
     std::function<std::string(const World&)> says;  // a text the output holds
     std::set<std::string> changes = {};             // entries that may differ afterwards
@@ -158,7 +159,8 @@ std::vector<Case> Cases() {
              fs::permissions(w / "shared", fs::perms::all | fs::perms::sticky_bit);
              test::WriteFile(w / "private.txt", "private");
              fs::create_symlink(w / "private.txt", w / "shared/out.mix");
-             if (::lchown((w / "shared/out.mix").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give the link away";
+             if (::lchown((w / "shared/out.mix").c_str(), 65534, 65534) != 0)
+                 GTEST_SKIP() << "cannot give the link away";
          },
          [](const World& w) { return Convert(w, "g/*.ki2", "shared/out.mix"); }, none, 1,
          [](const World& w) { return w / "shared/out.mix" + kCannotCreate; }},
@@ -172,45 +174,94 @@ std::vector<Case> Cases() {
              fs::rename(w / "out.mix", w / "elsewhere/real.mix");
              fs::create_symlink(w / "elsewhere/real.mix", w / "out.mix");
          },
-         defaultArgs, none, 0, [](const World&) { return std::string("5件変換しました。"); },
+         defaultArgs,
+         none,
+         0,
+         [](const World&) { return std::string("5件変換しました。"); },
          {"out.mKF", "elsewhere/real.mix"}},  // out.mix stays a link
         // 3: every end but a conversion leaves yesterday's pair as it was.
-        {"3 a typo in the pattern", {}, [](const World& w) { return Convert(w, "g/*.kl2", "out.mix"); }, none, 1,
+        {"3 a typo in the pattern",
+         {},
+         [](const World& w) { return Convert(w, "g/*.kl2", "out.mix"); },
+         none,
+         1,
          [](const World&) { return std::string("変換対象ファイルが存在しません。"); }},
-        {"3 a missing pattern folder", {}, [](const World& w) { return Convert(w, "h/*.ki2", "out.mix"); }, none, 1,
+        {"3 a missing pattern folder",
+         {},
+         [](const World& w) { return Convert(w, "h/*.ki2", "out.mix"); },
+         none,
+         1,
          [](const World&) { return std::string("変換対象ファイルが存在しません。"); }},
         {"3 a move file that cannot be created",
          [](World& w) {
              fs::remove(w / "out.mKF");
              fs::create_directory(w / "out.mKF");
          },
-         defaultArgs, none, 1, [](const World& w) { return w / "out.mKF" + kCannotCreate + "\nkumiban-cli: " + w / "out.mKF" + ": not a regular file"; }},
+         defaultArgs, none, 1,
+         [](const World& w) {
+             return w / "out.mKF" + kCannotCreate + "\nkumiban-cli: " + w / "out.mKF" + ": not a regular file";
+         }},
         // 4: errors are told from the end of a file or a folder.
-        {"4 a read error in the middle of a KI2 file", {}, defaultArgs, [] { Inject("KUMIBAN_FAIL_READ", "real03"); },
-         1, [](const World& w) { return w / "g/real03.ki2が読み込み出来ません。\nkumiban-cli: " + w / "g/real03.ki2: Input/output error"; }},
-        {"4 a read error in the directory listing", {}, defaultArgs, [] { Inject("KUMIBAN_FAIL_READDIR", "3"); }, 1,
+        {"4 a read error in the middle of a KI2 file",
+         {},
+         defaultArgs,
+         [] { Inject("KUMIBAN_FAIL_READ", "real03"); },
+         1,
+         [](const World& w) {
+             return w / "g/real03.ki2が読み込み出来ません。\nkumiban-cli: " + w / "g/real03.ki2: Input/output error";
+         }},
+        {"4 a read error in the directory listing",
+         {},
+         defaultArgs,
+         [] { Inject("KUMIBAN_FAIL_READDIR", "3"); },
+         1,
          [](const World& w) { return w / "g/が読み込み出来ません。"; }},
-        {"4 a file system without locks", {}, defaultArgs, [] { Inject("KUMIBAN_FAIL_FLOCK", "1"); }, 1,
-         [](const World& w) { return w / "g/real01.ki2が読み込み出来ません。\nkumiban-cli: " + w / "g/real01.ki2: No locks available"; }},
+        {"4 a file system without locks",
+         {},
+         defaultArgs,
+         [] { Inject("KUMIBAN_FAIL_FLOCK", "1"); },
+         1,
+         [](const World& w) {
+             return w / "g/real01.ki2が読み込み出来ません。\nkumiban-cli: " + w / "g/real01.ki2: No locks available";
+         }},
         // A name the listing gave as a file and that is something else when it is opened: skipped, at once.
-        {"4 a KI2 file replaced by a folder as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "folder:real03"); },
-         0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
-        {"4 a KI2 file replaced by a FIFO as it is opened", {}, defaultArgs, [] { Inject("KUMIBAN_SWAP_OPEN", "fifo:real03"); },
-         0, [](const World&) { return std::string("4件変換しました。"); }, {"out.mix", "out.mKF", "g/real03.ki2"}},
+        {"4 a KI2 file replaced by a folder as it is opened",
+         {},
+         defaultArgs,
+         [] { Inject("KUMIBAN_SWAP_OPEN", "folder:real03"); },
+         0,
+         [](const World&) { return std::string("4件変換しました。"); },
+         {"out.mix", "out.mKF", "g/real03.ki2"}},
+        {"4 a KI2 file replaced by a FIFO as it is opened",
+         {},
+         defaultArgs,
+         [] { Inject("KUMIBAN_SWAP_OPEN", "fifo:real03"); },
+         0,
+         [](const World&) { return std::string("4件変換しました。"); },
+         {"out.mix", "out.mKF", "g/real03.ki2"}},
         // 5: a limit of file size is an error of the write, not the end of the program.
-        {"5 a conversion past the limit of file size", {}, defaultArgs,
+        {"5 a conversion past the limit of file size",
+         {},
+         defaultArgs,
          [] {
              Limit(RLIMIT_FSIZE, 1024);
              ::signal(SIGXFSZ, SIG_DFL);
          },
-         1, [](const World& w) { return w / "out.mKFに書き込み出来ません。\nkumiban-cli: " + w / "out.mKF: File too large"; }},
-        {"5 an export past the limit of file size", {},
-         [](const World& w) { return std::vector<std::string>{"export", "--to", "kif", w / "out.mix", w / "g"}; },
+         1,
+         [](const World& w) {
+             return w / "out.mKFに書き込み出来ません。\nkumiban-cli: " + w / "out.mKF: File too large";
+         }},
+        {"5 an export past the limit of file size",
+         {},
+         [](const World& w) {
+             return std::vector<std::string>{"export", "--to", "kif", w / "out.mix", w / "g"};
+         },
          [] {
              Limit(RLIMIT_FSIZE, 1024);
              ::signal(SIGXFSZ, SIG_DFL);
          },
-         1, [](const World& w) { return "cannot write " + w / "g/000001.kif" + ": File too large"; }},
+         1,
+         [](const World& w) { return "cannot write " + w / "g/000001.kif" + ": File too large"; }},
         // 6: the move file always lies beside the list file.
         {"6 a one-byte file name",
          [](World& w) {
@@ -224,65 +275,115 @@ std::vector<Case> Cases() {
          [](const World&) { return std::string("組盤形式ファイル名が異常です。"); }},
         // 7: bounded work on files that report no size but give data.
         {"7 a link to /proc/self/pagemap named like a KI2 file",
-         [](World& w) { fs::create_symlink("/proc/self/pagemap", w / "g/real06.ki2"); }, defaultArgs, none, 0,
-         [](const World&) { return std::string("5件変換しました。"); }, {"out.mix", "out.mKF"}},
+         [](World& w) { fs::create_symlink("/proc/self/pagemap", w / "g/real06.ki2"); },
+         defaultArgs,
+         none,
+         0,
+         [](const World&) { return std::string("5件変換しました。"); },
+         {"out.mix", "out.mKF"}},
         // 8: no crash under resource limits.
-        {"8 a tight limit of address space", {}, defaultArgs, [] { Limit(RLIMIT_AS, StartingAddressSpaceKb() << 10); }, 1,
-         [](const World&) { return std::string("メモリが足りません。"); }, {}, true},
-        {"8 a small stack", {}, defaultArgs, [] { Limit(RLIMIT_STACK, 128 << 10); }, 0,
-         [](const World&) { return std::string("5件変換しました。"); }, {"out.mix", "out.mKF"}},
+        {"8 a tight limit of address space",
+         {},
+         defaultArgs,
+         [] { Limit(RLIMIT_AS, StartingAddressSpaceKb() << 10); },
+         1,
+         [](const World&) { return std::string("メモリが足りません。"); },
+         {},
+         true},
+        {"8 a small stack",
+         {},
+         defaultArgs,
+         [] { Limit(RLIMIT_STACK, 128 << 10); },
+         0,
+         [](const World&) { return std::string("5件変換しました。"); },
+         {"out.mix", "out.mKF"}},
         // 10: what reaches the terminal is text.
-        {"10 an escape sequence in a folder name", {},
-         [](const World& w) { return Convert(w, "g/*.ki2", "\x1B]0;owned\x07/out.mix"); }, none, 1,
+        {"10 an escape sequence in a folder name",
+         {},
+         [](const World& w) { return Convert(w, "g/*.ki2", "\x1B]0;owned\x07/out.mix"); },
+         none,
+         1,
          [](const World& w) { return w / "\\x1B]0;owned\\x07/out.mix" + kCannotCreate; }},
-        {"10 a backslash is told from an escape", {},
-         [](const World& w) { return Convert(w, "g/*.ki2", "a\\x1Bb/out.mix"); }, none, 1,
+        {"10 a backslash is told from an escape",
+         {},
+         [](const World& w) { return Convert(w, "g/*.ki2", "a\\x1Bb/out.mix"); },
+         none,
+         1,
          [](const World& w) { return w / "a\\\\x1Bb/out.mix" + kCannotCreate; }},
-        {"10 a name that is not UTF-8", {}, [](const World& w) { return Convert(w, "g/*.ki2", "\xFF\xFE/out.mix"); },
-         none, 1, [](const World& w) { return w / "\\xFF\\xFE/out.mix" + kCannotCreate; }},
+        {"10 a name that is not UTF-8",
+         {},
+         [](const World& w) { return Convert(w, "g/*.ki2", "\xFF\xFE/out.mix"); },
+         none,
+         1,
+         [](const World& w) { return w / "\\xFF\\xFE/out.mix" + kCannotCreate; }},
         // Issue 17, item 1: the report is an output like the others.
-        {"17.1 a report at a name the pattern matches",
-         [](World& w) { test::WriteFile(w / "g/notes.txt", "mine"); },
+        {"17.1 a report at a name the pattern matches", [](World& w) { test::WriteFile(w / "g/notes.txt", "mine"); },
          [](const World& w) { return ConvertWithReport(w, "g/notes.txt", "g/*"); }, none, 1,
-         [](const World& w) { return w / "g/notes.txt" + kCannotCreate + "\nkumiban-cli: " + w / "g/notes.txt" +
-                                     ": a name that the pattern matches"; }},
-        {"17.1 a report at a name the pattern matches, not there yet", {},
-         [](const World& w) { return ConvertWithReport(w, "g/new.ki2"); }, none, 1,
+         [](const World& w) {
+             return w / "g/notes.txt" + kCannotCreate + "\nkumiban-cli: " + w / "g/notes.txt" +
+                    ": a name that the pattern matches";
+         }},
+        {"17.1 a report at a name the pattern matches, not there yet",
+         {},
+         [](const World& w) { return ConvertWithReport(w, "g/new.ki2"); },
+         none,
+         1,
          [](const World& w) { return w / "g/new.ki2" + kCannotCreate; }},
         {"17.1 a report hard-linked to a matched KI2 file",
          [](World& w) { fs::create_hard_link(w / "g/real05.ki2", w / "r.json"); },
          [](const World& w) { return ConvertWithReport(w, "r.json"); }, none, 1,
-         [](const World& w) { return w / "r.json" + kCannotCreate + "\nkumiban-cli: " + w / "r.json" +
-                                     ": the same file as a KI2 file that the pattern names"; }},
+         [](const World& w) {
+             return w / "r.json" + kCannotCreate + "\nkumiban-cli: " + w / "r.json" +
+                    ": the same file as a KI2 file that the pattern names";
+         }},
         {"17.1 a report that is a symbolic link to a matched KI2 file",
          [](World& w) { fs::create_symlink("g/real05.ki2", w / "r.json"); },
          [](const World& w) { return ConvertWithReport(w, "r.json"); }, none, 1,
          [](const World& w) { return w / "r.json" + kCannotCreate; }},
-        {"17.1 a report at the move file's own name, not there yet, spelled otherwise", {},
-         [](const World& w) { return std::vector<std::string>{"convert", "--report", w / "./new.mKF", w / "g/*.ki2",
-                                                              w / "new.mix"}; },
-         none, 1, [](const World& w) { return w / "./new.mKF" + kCannotCreate + "\nkumiban-cli: " + w / "./new.mKF" +
-                                              ": an output file of the run"; }},
-        {"17.1 the game list as the report", {}, [](const World& w) { return ConvertWithReport(w, "out.mix"); },
-         none, 1, [](const World& w) { return w / "out.mix" + kCannotCreate; }},
+        {"17.1 a report at the move file's own name, not there yet, spelled otherwise",
+         {},
+         [](const World& w) {
+             return std::vector<std::string>{"convert", "--report", w / "./new.mKF", w / "g/*.ki2", w / "new.mix"};
+         },
+         none,
+         1,
+         [](const World& w) {
+             return w / "./new.mKF" + kCannotCreate + "\nkumiban-cli: " + w / "./new.mKF" +
+                    ": an output file of the run";
+         }},
+        {"17.1 the game list as the report",
+         {},
+         [](const World& w) { return ConvertWithReport(w, "out.mix"); },
+         none,
+         1,
+         [](const World& w) { return w / "out.mix" + kCannotCreate; }},
         {"17.1 a report link another user planted in a shared sticky folder",
          [](World& w) {
              fs::create_directory(w / "shared");
              fs::permissions(w / "shared", fs::perms::all | fs::perms::sticky_bit);
              test::WriteFile(w / "private.txt", "private");
              fs::create_symlink(w / "private.txt", w / "shared/r.json");
-             if (::lchown((w / "shared/r.json").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give the link away";
+             if (::lchown((w / "shared/r.json").c_str(), 65534, 65534) != 0)
+                 GTEST_SKIP() << "cannot give the link away";
          },
          [](const World& w) { return ConvertWithReport(w, "shared/r.json"); }, none, 1,
          [](const World& w) { return w / "shared/r.json" + kCannotCreate; }},
         {"17.1 a report that cannot be written stops the run before the outputs are replaced",
          [](World& w) { test::WriteFile(w / "r.json", "yesterday's report"); },
          [](const World& w) { return ConvertWithReport(w, "r.json"); }, [] { Inject("KUMIBAN_FAIL_WRITE", "r.json"); },
-         1, [](const World& w) { return w / "r.jsonに書き込み出来ません。\nkumiban-cli: " + w / "r.json: No space left on device"; }},
+         1,
+         [](const World& w) {
+             return w / "r.jsonに書き込み出来ません。\nkumiban-cli: " + w / "r.json: No space left on device";
+         }},
         {"17.1 a conversion replaces the report with the outputs",
          [](World& w) { test::WriteFile(w / "r.json", "yesterday's report"); },
-         [](const World& w) { return ConvertWithReport(w, "r.json"); }, none, 0,
-         [](const World&) { return std::string("5件変換しました。"); }, {"out.mix", "out.mKF", "r.json"}, false, {},
+         [](const World& w) { return ConvertWithReport(w, "r.json"); },
+         none,
+         0,
+         [](const World&) { return std::string("5件変換しました。"); },
+         {"out.mix", "out.mKF", "r.json"},
+         false,
+         {},
          [](const World& w, const test::ProgramEnd&) {
              EXPECT_EQ(test::Lines(test::ReadFile(w / "r.json")).size(), 5u);
              EXPECT_TRUE(test::ReadFile(w / "r.json").starts_with("{\"file\":\"" + w / "g/real01.ki2\","));
@@ -291,111 +392,207 @@ std::vector<Case> Cases() {
          [](World& w) { test::WriteFile(w / "r.json", "yesterday's report"); },
          [](const World& w) { return ConvertWithReport(w, "r.json", "g/*.kl2"); }, none, 1,
          [](const World&) { return std::string("変換対象ファイルが存在しません。"); }},
-        {"17.1 a run that does not convert writes nothing to a stream", {},
-         [](const World& w) { return ConvertWithReport(w, "-", "g/*.kl2"); }, none, 1,
-         [](const World&) { return std::string("変換対象ファイルが存在しません。"); }, {}, false, {},
+        {"17.1 a run that does not convert writes nothing to a stream",
+         {},
+         [](const World& w) { return ConvertWithReport(w, "-", "g/*.kl2"); },
+         none,
+         1,
+         [](const World&) { return std::string("変換対象ファイルが存在しません。"); },
+         {},
+         false,
+         {},
          [](const World&, const test::ProgramEnd& run) { EXPECT_EQ(run.out, ""); }},
-        {"17.1 a full device as the report is written once the outputs are in place", {},
-         [](const World& w) { return ConvertWithReport(w, "/dev/full"); }, none, 1,
-         [](const World&) { return std::string("5件変換しました。\nkumiban-cli: cannot write the report /dev/full: No space left on device"); },
+        {"17.1 a full device as the report is written once the outputs are in place",
+         {},
+         [](const World& w) { return ConvertWithReport(w, "/dev/full"); },
+         none,
+         1,
+         [](const World&) {
+             return std::string(
+                 "5件変換しました。\nkumiban-cli: cannot write the report /dev/full: No space left on device");
+         },
          {"out.mix", "out.mKF"}},
-        {"17.1 a link to a pipe as the report", {}, [](const World& w) { return ConvertWithReport(w, "/dev/stdout"); },
-         none, 0, [](const World& w) { return "{\"file\":\"" + w / "g/real01.ki2\",\"games\":[{\"game\":1,"; },
+        {"17.1 a link to a pipe as the report",
+         {},
+         [](const World& w) { return ConvertWithReport(w, "/dev/stdout"); },
+         none,
+         0,
+         [](const World& w) { return "{\"file\":\"" + w / "g/real01.ki2\",\"games\":[{\"game\":1,"; },
          {"out.mix", "out.mKF"}},
         // Issue 17, item 2: an export never writes into its inputs.
         {"17.2 export --force at a hard link to the game list",
-         OutputFolderWith("000001.kif", [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mix", at); }),
-         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 1,
-         [](const World& w) { return w / "o/000001.kif is the same file as " + w / "out.mix" +
-                                     ", which is exported; not replaced\nkumiban-cli: export: 1 of 3 games were not written: 1\n"; },
-         {}, false, {"o/000002.kif", "o/000003.kif"}},
+         OutputFolderWith("000001.kif",
+                          [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mix", at); }),
+         [](const World& w) {
+             return Export(w, {"--to", "kif", "--force"});
+         },
+         none,
+         1,
+         [](const World& w) {
+             return w / "o/000001.kif is the same file as " + w / "out.mix" +
+                    ", which is exported; not replaced\nkumiban-cli: export: 1 of 3 games were not written: 1\n";
+         },
+         {},
+         false,
+         {"o/000002.kif", "o/000003.kif"}},
         {"17.2 export --force at a hard link to the move file",
-         OutputFolderWith("000002.kif", [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mKF", at); }),
-         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 1,
+         OutputFolderWith("000002.kif",
+                          [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mKF", at); }),
+         [](const World& w) {
+             return Export(w, {"--to", "kif", "--force"});
+         },
+         none,
+         1,
          [](const World& w) { return w / "o/000002.kif is the same file as " + w / "out.mKF"; },
-         {}, false, {"o/000001.kif", "o/000003.kif"}},
+         {},
+         false,
+         {"o/000001.kif", "o/000003.kif"}},
         {"17.2 export --to usi --force at the game list's own name",
          [](World& w) {
              fs::copy_file(w / "out.mix", w / "a.usi");
              fs::copy_file(w / "out.mKF", w / "a.uKF");
          },
-         [](const World& w) { return Export(w, {"--to", "usi", "--force"}, "a.usi", "."); }, none, 1,
-         [](const World& w) { return w / "./a.usi is the same file as " + w / "a.usi"; }},
+         [](const World& w) {
+             return Export(w, {"--to", "usi", "--force"}, "a.usi", ".");
+         },
+         none, 1, [](const World& w) { return w / "./a.usi is the same file as " + w / "a.usi"; }},
         {"17.2 export --to usi --force at a hard link to the move file",
          OutputFolderWith("out.usi", [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mKF", at); }),
-         [](const World& w) { return Export(w, {"--to", "usi", "--force"}); }, none, 1,
-         [](const World& w) { return w / "o/out.usi is the same file as " + w / "out.mKF"; }},
+         [](const World& w) {
+             return Export(w, {"--to", "usi", "--force"});
+         },
+         none, 1, [](const World& w) { return w / "o/out.usi is the same file as " + w / "out.mKF"; }},
         {"17.2 export --force puts a new file at the name, never writing into the old one",
          OutputFolderWith("000001.kif",
                           [](World& w, const std::string& at) {
                               test::WriteFile(at, "old");
                               fs::create_hard_link(at, w / "kept.kif");
                           }),
-         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 0,
-         [](const World&) { return std::string(); }, {"o/000001.kif"}, false, {"o/000002.kif", "o/000003.kif"}},
+         [](const World& w) {
+             return Export(w, {"--to", "kif", "--force"});
+         },
+         none,
+         0,
+         [](const World&) { return std::string(); },
+         {"o/000001.kif"},
+         false,
+         {"o/000002.kif", "o/000003.kif"}},
         {"17.2 export --force replaces a link as a name",
          OutputFolderWith("000001.kif",
                           [](World& w, const std::string& at) {
                               test::WriteFile(w / "private.txt", "private");
                               fs::create_symlink(w / "private.txt", at);
                           }),
-         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 0,
-         [](const World&) { return std::string(); }, {"o/000001.kif"}, false, {"o/000002.kif", "o/000003.kif"},
+         [](const World& w) {
+             return Export(w, {"--to", "kif", "--force"});
+         },
+         none,
+         0,
+         [](const World&) { return std::string(); },
+         {"o/000001.kif"},
+         false,
+         {"o/000002.kif", "o/000003.kif"},
          [](const World& w, const test::ProgramEnd&) {
              EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(w / "o/000001.kif")));
          }},
         {"17.2 export on a file system without RENAME_NOREPLACE leaves a name that exists",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
-         [](const World& w) { return Export(w, {"--to", "kif"}); }, [] { Inject("KUMIBAN_NO_EXCHANGE", "1"); }, 1,
+         [](const World& w) {
+             return Export(w, {"--to", "kif"});
+         },
+         [] { Inject("KUMIBAN_NO_EXCHANGE", "1"); },
+         1,
          [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
-         {}, false, {"o/000001.kif", "o/000003.kif"}},
+         {},
+         false,
+         {"o/000001.kif", "o/000003.kif"}},
         {"17.2 export on a file system without RENAME_NOREPLACE or hard links leaves a name that exists",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
-         [](const World& w) { return Export(w, {"--to", "kif"}); },
+         [](const World& w) {
+             return Export(w, {"--to", "kif"});
+         },
          [] {
              Inject("KUMIBAN_NO_EXCHANGE", "1");
              ::setenv("KUMIBAN_NO_LINK", "1", 1);
          },
-         1, [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
-         {}, false, {"o/000001.kif", "o/000003.kif"}},
+         1,
+         [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
+         {},
+         false,
+         {"o/000001.kif", "o/000003.kif"}},
         {"17.2 export --force with temporary files of their own names, at a file with a second name",
          OutputFolderWith("000001.kif",
                           [](World& w, const std::string& at) {
                               test::WriteFile(at, "old");
                               fs::create_hard_link(at, w / "kept.kif");
                           }),
-         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); },
-         [] { Inject("KUMIBAN_NO_TMPFILE", "1"); }, 0, [](const World&) { return std::string(); }, {"o/000001.kif"},
-         false, {"o/000002.kif", "o/000003.kif"}},
+         [](const World& w) {
+             return Export(w, {"--to", "kif", "--force"});
+         },
+         [] { Inject("KUMIBAN_NO_TMPFILE", "1"); },
+         0,
+         [](const World&) { return std::string(); },
+         {"o/000001.kif"},
+         false,
+         {"o/000002.kif", "o/000003.kif"}},
         {"17.2 export with temporary files of their own names, without RENAME_NOREPLACE, at a name that exists",
          OutputFolderWith("000003.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
-         [](const World& w) { return Export(w, {"--to", "kif"}); },
+         [](const World& w) {
+             return Export(w, {"--to", "kif"});
+         },
          [] {
              Inject("KUMIBAN_NO_TMPFILE", "1");
              ::setenv("KUMIBAN_NO_EXCHANGE", "1", 1);
          },
-         1, [](const World& w) { return w / "o/000003.kif exists and is not replaced without --force"; },
-         {}, false, {"o/000001.kif", "o/000002.kif"}},
+         1,
+         [](const World& w) { return w / "o/000003.kif exists and is not replaced without --force"; },
+         {},
+         false,
+         {"o/000001.kif", "o/000002.kif"}},
         // Issue 17, item 7: a folder or FIFO at one name skips that game, and the export goes on.
         {"17.7 a folder at one output name",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { fs::create_directory(at); }),
-         [](const World& w) { return Export(w, {"--to", "kif"}); }, none, 1,
-         [](const World& w) { return "export: game 2: " + w / "o/000002.kif is not a regular file; not replaced\n"
-                                     "kumiban-cli: export: 1 of 3 games were not written: 2\n"; },
-         {}, false, {"o/000001.kif", "o/000003.kif"}},
+         [](const World& w) {
+             return Export(w, {"--to", "kif"});
+         },
+         none,
+         1,
+         [](const World& w) {
+             return "export: game 2: " + w / "o/000002.kif is not a regular file; not replaced\n"
+                                             "kumiban-cli: export: 1 of 3 games were not written: 2\n";
+         },
+         {},
+         false,
+         {"o/000001.kif", "o/000003.kif"}},
         {"17.7 a FIFO at one output name, with --force",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { ::mkfifo(at.c_str(), 0644); }),
-         [](const World& w) { return Export(w, {"--to", "kif", "--force"}); }, none, 1,
+         [](const World& w) {
+             return Export(w, {"--to", "kif", "--force"});
+         },
+         none,
+         1,
          [](const World&) { return std::string("export: 1 of 3 games were not written: 2\n"); },
-         {}, false, {"o/000001.kif", "o/000003.kif"}},
+         {},
+         false,
+         {"o/000001.kif", "o/000003.kif"}},
         {"17.7 a FIFO at one output name, without --force",
          OutputFolderWith("000003.kif", [](World&, const std::string& at) { ::mkfifo(at.c_str(), 0644); }),
-         [](const World& w) { return Export(w, {"--to", "kif"}); }, none, 1,
+         [](const World& w) {
+             return Export(w, {"--to", "kif"});
+         },
+         none,
+         1,
          [](const World& w) { return w / "o/000003.kif is not a regular file; not replaced\n"; },
-         {}, false, {"o/000001.kif", "o/000002.kif"}},
-        {"10 a last component of 100,000 stars", {},
-         [](const World& w) { return Convert(w, "g/" + std::string(100000, '*') + "ki2", "out.mix"); }, none, 0,
-         [](const World&) { return std::string("5件変換しました。"); }, {"out.mix", "out.mKF"}},
+         {},
+         false,
+         {"o/000001.kif", "o/000002.kif"}},
+        {"10 a last component of 100,000 stars",
+         {},
+         [](const World& w) { return Convert(w, "g/" + std::string(100000, '*') + "ki2", "out.mix"); },
+         none,
+         0,
+         [](const World&) { return std::string("5件変換しました。"); },
+         {"out.mix", "out.mKF"}},
     };
 }
 
@@ -416,11 +613,13 @@ TEST_P(DataSafety, UsersFilesAreAsTheRunSays) {
     if (c.arrange) c.arrange(world);
     if (HasFatalFailure() || IsSkipped()) return;
     const Snapshot before = Take(world.dir.path());
-    const test::ProgramEnd run = test::RunProgram([&] {
-        std::vector<std::string> args{KUMIBAN_CLI};
-        for (std::string& a : c.args(world)) args.push_back(std::move(a));
-        return args;
-    }(), c.setup);
+    const test::ProgramEnd run = test::RunProgram(
+        [&] {
+            std::vector<std::string> args{KUMIBAN_CLI};
+            for (std::string& a : c.args(world)) args.push_back(std::move(a));
+            return args;
+        }(),
+        c.setup);
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.says(world)), std::string::npos) << run.output;
     for (char ch : run.output) EXPECT_FALSE(ch == '\x1B' || ch == '\x07') << "a control character reached the terminal";
@@ -478,7 +677,8 @@ TEST(DataSafety, AFifoAsTheReportIsOpenedOnceTheOutputsAreInPlace) {
         if (fd < 0) return;
         listWhenOpened = test::ReadFile(world / "out.mix");
         char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            report.append(buffer, static_cast<std::size_t>(n));
         ::close(fd);
     });
     const test::ProgramEnd run =
@@ -497,7 +697,8 @@ TEST(DataSafety, ManyNamesUnderALimitOfAddressSpace) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space";
     World world;
     fs::create_directory(world.dir.path() / "many");
-    for (int i = 0; i < 60000; ++i) test::WriteFile(world / ("many/a-long-name-to-fill-memory-" + std::to_string(i) + ".ki2"), "");
+    for (int i = 0; i < 60000; ++i)
+        test::WriteFile(world / ("many/a-long-name-to-fill-memory-" + std::to_string(i) + ".ki2"), "");
     for (const rlim_t kb : {7000, 8000, 10000, 16000}) {
         const Snapshot before = Take(world.dir.path());
         const test::ProgramEnd run = test::RunProgram({KUMIBAN_CLI, "convert", world / "many/*.ki2", world / "out.mix"},
@@ -550,12 +751,13 @@ TEST(DataSafety, NoDescriptorForThePatternFolder) {
     World world;
     std::set<std::string> seen;
     for (rlim_t limit = 4; limit <= 12; ++limit) {
-        const test::ProgramEnd run = test::RunProgram({KUMIBAN_CLI, "convert", world / "g/*.ki2", world / "new.mix"},
-                                                      [&] {
-                                                          ::close_range(3, ~0U, 0);  // only what the run opens
-                                                          Limit(RLIMIT_NOFILE, limit);
-                                                      });
-        EXPECT_EQ(run.output.find("変換対象ファイルが存在しません。"), std::string::npos) << limit << ": " << run.output;
+        const test::ProgramEnd run =
+            test::RunProgram({KUMIBAN_CLI, "convert", world / "g/*.ki2", world / "new.mix"}, [&] {
+                ::close_range(3, ~0U, 0);  // only what the run opens
+                Limit(RLIMIT_NOFILE, limit);
+            });
+        EXPECT_EQ(run.output.find("変換対象ファイルが存在しません。"), std::string::npos)
+            << limit << ": " << run.output;
         if (run.output.find("Too many open files") != std::string::npos) seen.insert("emfile");
         if (run.status == 0) seen.insert("converted");
     }

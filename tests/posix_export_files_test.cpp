@@ -29,7 +29,8 @@ TEST(ExportFiles, NeverPutOverAnExistingFileUnlessForced) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kumiban-cli: export: game 1: " + out / "000001.kif" +
                            " exists and is not replaced without --force\n"
-                           "kumiban-cli: export: game 2: " + out / "000002.kif" +
+                           "kumiban-cli: export: game 2: " +
+                           out / "000002.kif" +
                            " exists and is not replaced without --force\n"
                            "kumiban-cli: export: 2 of 2 games were not written: 1, 2\n");
     EXPECT_EQ(test::ReadFile(out / "000001.kif"), "mine");
@@ -57,16 +58,19 @@ TEST(ExportFiles, NeverPutOverAnExistingFileUnlessForced) {
 TEST(ExportFiles, NamedByPattern) {
     test::TempDir dir, out;
     const HandGame named{.first = "羽生/善治", .second = ".木村:一基", .codes = {}, .result = 0, .rawNames = false};
-    const std::string list = WritePair(
-        dir, {named, {.first = "a\x01?b", .second = "", .codes = {}, .result = 0, .rawNames = true}, named});
-    const CliRun run = RunCli({"export", "--to", "kif", "--encoding", "utf8", "--name", "{first} vs {second} {date}", list,
-                               out.path().string()});
+    const std::string list =
+        WritePair(dir, {named, {.first = "a\x01?b", .second = "", .codes = {}, .result = 0, .rawNames = true}, named});
+    const CliRun run = RunCli({"export", "--to", "kif", "--encoding", "utf8", "--name", "{first} vs {second} {date}",
+                               list, out.path().string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"a__b vs  2024-05-06.kifu", "羽生_善治 vs .木村_一基 2024-05-06.kifu"}));
-    EXPECT_TRUE(Has(run.err, "kumiban-cli: export: game 3: " + out / "羽生_善治 vs .木村_一基 2024-05-06.kifu" +
-                                 " was written for an earlier game of this export; add {n} to --name to tell them apart\n"))
+    EXPECT_EQ(Names(out.path()),
+              (std::vector<std::string>{"a__b vs  2024-05-06.kifu", "羽生_善治 vs .木村_一基 2024-05-06.kifu"}));
+    EXPECT_TRUE(
+        Has(run.err, "kumiban-cli: export: game 3: " + out / "羽生_善治 vs .木村_一基 2024-05-06.kifu" +
+                         " was written for an earlier game of this export; add {n} to --name to tell them apart\n"))
         << run.err;
-    EXPECT_TRUE(Has(run.err, "game 2: the first player's name holds bytes that are not Shift-JIS text; they are written as U+FFFD"))
+    EXPECT_TRUE(Has(
+        run.err, "game 2: the first player's name holds bytes that are not Shift-JIS text; they are written as U+FFFD"))
         << run.err;
     EXPECT_TRUE(Has(test::ReadFile(out / "a__b vs  2024-05-06.kifu"), "先手：a\xEF\xBF\xBD?b\n"));
     EXPECT_TRUE(Has(run.err, "1 of 3 games were not written: 3\n")) << run.err;
@@ -105,7 +109,8 @@ TEST(ExportFiles, PairsThatCannotBeRead) {
     };
     const Case cases[] = {
         {list, dir.path().string(),
-         list + " and " + dir / "hand.mKF" + " do not fit together: the move file holds 512 bytes, but 2 games need 1024 bytes"},
+         list + " and " + dir / "hand.mKF" +
+             " do not fit together: the move file holds 512 bytes, but 2 games need 1024 bytes"},
         {dir / "none.mix", "-", "cannot read the game list file " + dir / "none.mix" + ": No such file or directory"},
     };
     for (const Case& c : cases) {

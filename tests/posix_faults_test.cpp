@@ -1,7 +1,7 @@
 // Real faults of the file system met by a batch run: writes that fail partway, output files that cannot
 // be created, input files that are locked, gone or replaced while the run goes on.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -79,8 +79,9 @@ TEST_P(WriteFailure, StopsNamesTheFileAndLeavesTheOutputsAsTheyWere) {
     test::TempDir dir;
     WriteGames(dir, c.games);
     const std::string list = dir / "out.mix", moves = dir / "out.mKF", failing = dir / c.failingFile;
-    const std::string expected = std::to_string(static_cast<int>(c.status)) + " " + failing +
-                                 (c.status == RunStatus::CannotCreate ? "が作成出来ません。" : "に書き込み出来ません。");
+    const std::string expected =
+        std::to_string(static_cast<int>(c.status)) + " " + failing +
+        (c.status == RunStatus::CannotCreate ? "が作成出来ません。" : "に書き込み出来ません。");
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "outputs existed" : "no outputs before");
         if (existing) {
@@ -145,10 +146,10 @@ TEST(WriteFailure, FileSystemFull) {
 
 struct CreateFailureCase {
     const char* what;
-    const char* output;      // below the test folder
-    const char* failing;     // the path the message names
-    const char* keptList;    // what the list file holds afterwards (nullptr: it does not exist)
-    const char* reason;      // the reason given
+    const char* output;    // below the test folder
+    const char* failing;   // the path the message names
+    const char* keptList;  // what the list file holds afterwards (nullptr: it does not exist)
+    const char* reason;    // the reason given
 };
 void PrintTo(const CreateFailureCase& c, std::ostream* os) { *os << c.what; }
 
@@ -177,10 +178,8 @@ TEST_P(CreateFailure, NamesThePathAndTouchesNothingElse) {
     EXPECT_EQ(run.status, RunStatus::CannotCreate);
     EXPECT_EQ(run.message, failing + "が作成出来ません。");
     EXPECT_EQ(run.reason, c.reason);
-    if (c.keptList)
-        EXPECT_EQ(test::ReadFile(output), c.keptList);
-    else
-        EXPECT_FALSE(fs::is_regular_file(output));
+    if (c.keptList) EXPECT_EQ(test::ReadFile(output), c.keptList);
+    else EXPECT_FALSE(fs::is_regular_file(output));
     if (lockMoves || lockList) {
         EXPECT_EQ(test::ReadFile(moveFile), "old moves");
     }
@@ -192,13 +191,14 @@ TEST_P(CreateFailure, NamesThePathAndTouchesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CreateFailure,
-    testing::Values(
-        CreateFailureCase{"output folder missing", "missing/out.mix", "missing/out.mix", nullptr, "No such file or directory"},
-        CreateFailureCase{"output path is a directory", "out.mix", "out.mix", nullptr, "not a regular file"},
-        CreateFailureCase{"list file locked", "out.mix", "out.mix", "old list", "held by another program"},
-        CreateFailureCase{"move file locked", "out.mix", "out.mKF", "old list", "held by another program"},
-        CreateFailureCase{"output path names the move file", "out.mKF", "out.mKF", nullptr,
-                          "the move file would be the game list itself"}),
+    testing::Values(CreateFailureCase{"output folder missing", "missing/out.mix", "missing/out.mix", nullptr,
+                                      "No such file or directory"},
+                    CreateFailureCase{"output path is a directory", "out.mix", "out.mix", nullptr,
+                                      "not a regular file"},
+                    CreateFailureCase{"list file locked", "out.mix", "out.mix", "old list", "held by another program"},
+                    CreateFailureCase{"move file locked", "out.mix", "out.mKF", "old list", "held by another program"},
+                    CreateFailureCase{"output path names the move file", "out.mKF", "out.mKF", nullptr,
+                                      "the move file would be the game list itself"}),
     [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // Inputs that cannot be read when their turn comes are skipped; the rest are converted in order.

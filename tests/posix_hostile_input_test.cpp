@@ -85,7 +85,9 @@ std::vector<HostileCase> Cases() {
              return test::Sjis("先手：ab") + std::string("\0cd\n", 4) + test::Sjis("後手：Y\n▲７六歩") +
                     std::string("\0", 1) + test::Sjis("    △３四歩    ▲２六歩\n▲７八金\n");
          }),
-         true, {"7g7f"}, "ab"},
+         true,
+         {"7g7f"},
+         "ab"},
         {"a single 10 MB line",
          Bytes([] {
              std::string line;
@@ -93,13 +95,13 @@ std::vector<HostileCase> Cases() {
              while (line.size() < (10u << 20)) line += move;
              return Header() + line;
          }),
-         true, {"7g7f"}},
+         true,
+         {"7g7f"}},
         {"line of 254 bytes", Bytes([] { return PaddedLine(254); }), true, kSevenMoves},
         {"line of 255 bytes", Bytes([] { return PaddedLine(255); }), true, kSevenMoves},
         {"line of 256 bytes", Bytes([] { return PaddedLine(256); }), true, kSevenMoves},
         {"line of 257 bytes", Bytes([] { return PaddedLine(257); }), true, kSevenMoves},
-        {"line whose second piece is a move line",
-         Bytes([] {
+        {"line whose second piece is a move line", Bytes([] {
              std::string line = SixMoves();
              line.resize(255, ' ');
              return Header() + line + test::Sjis("▲７八金\n");
@@ -107,33 +109,43 @@ std::vector<HostileCase> Cases() {
          true, kSevenMoves},
         // One piece without a line feed: only its first line is seen, so the file stops after 先手.
         // One line: the first name, and no move (the block ends at slot 0).
-        {"CR line ends", Bytes([] { return test::Sjis("先手：A\r後手：B\r▲７六歩\rまで1手で先手の勝ち\r"); }), true,
-         {}, "A"},
+        {"CR line ends",
+         Bytes([] { return test::Sjis("先手：A\r後手：B\r▲７六歩\rまで1手で先手の勝ち\r"); }),
+         true,
+         {},
+         "A"},
         // A lead byte takes the byte behind it unexamined, the line feed included.
         {"lead byte at the end of every line",
          Bytes([] {
              return test::Sjis("先手：A") + "\x82\n" + test::Sjis("後手：B") + "\x82\n" + test::Sjis("▲７六歩") +
                     "\x82\n" + test::Sjis("まで1手で先手の勝ち") + "\x82";
          }),
-         true, {"7g7f"}, "A\x82\n", 1},
-        {"name ending in a lead byte at the end of the file", Bytes([] { return test::Sjis("先手：AB") + "\x82"; }),
-         true, {}, "AB"},
+         true,
+         {"7g7f"},
+         "A\x82\n",
+         1},
+        {"name ending in a lead byte at the end of the file",
+         Bytes([] { return test::Sjis("先手：AB") + "\x82"; }),
+         true,
+         {},
+         "AB"},
         {"UTF-8 file", Bytes([utf8Game] { return utf8Game; }), false, {}},
         {"UTF-16 file", Bytes([utf8Game] { return Utf16(utf8Game); }), false, {}},
         {"PNG file",
          Bytes([] {
              return std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89", 33);
          }),
-         false, {}},
-        {"100,000 move lines",
-         Bytes([] {
+         false,
+         {}},
+        {"100,000 move lines", Bytes([] {
              const std::string a = test::Sjis("▲５八飛    △５二飛    ▲２八飛    △８二飛    ▲５八飛    △５二飛\n"),
                                b = test::Sjis("▲２八飛    △８二飛    ▲５八飛    △５二飛    ▲２八飛    △８二飛\n");
              std::string text = Header();
              for (int i = 0; i < 50000; ++i) text += a + b;
              return text;
          }),
-         true, [] {
+         true,
+         [] {
              std::vector<std::string> moves;
              for (int i = 0; i < 64; ++i) moves.insert(moves.end(), {"2h5h", "8b5b", "5h2h", "5b8b"});
              return moves;
@@ -149,12 +161,14 @@ std::vector<HostileCase> Cases() {
              ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
              ::close(fd);
          },
-         false, {}},
+         false,
+         {}},
         {"character device",
          [](const std::string& p) {
              if (::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) != 0) GTEST_SKIP() << "mknod is not allowed here";
          },
-         false, {}},
+         false,
+         {}},
         {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false, {}},
         {"link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, false, {}},
         {"symbolic link loop",
@@ -162,7 +176,8 @@ std::vector<HostileCase> Cases() {
              fs::create_symlink(p + ".b", p);
              fs::create_symlink(p, p + ".b");
          },
-         false, {}},
+         false,
+         {}},
         {"directory", [](const std::string& p) { fs::create_directory(p); }, false, {}},
     };
 }
@@ -199,7 +214,8 @@ TEST_P(HostileInput, ConvertsOrIsSkippedWithoutHanging) {
     EXPECT_EQ(test::StoredMoves(std::string_view(moves).substr(512)), c.moves);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hostile, HostileInput, testing::ValuesIn(Cases()), [](const auto& instance) { return test::CaseName(instance.param.what); });
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileInput, testing::ValuesIn(Cases()),
+                         [](const auto& instance) { return test::CaseName(instance.param.what); });
 
 // A folder that cannot be listed matches nothing. Root reads any folder whatever its mode, so the run
 // goes in a child that has given up root for nobody's user id.
@@ -218,7 +234,8 @@ TEST(HostileInput, UnreadablePatternFolder) {
     });
     if (run.text == "cannot leave root") GTEST_SKIP() << "no user id to drop to";
     ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.text, std::to_string(static_cast<int>(RunStatus::NoMatchingFiles)) + " 変換対象ファイルが存在しません。");
+    EXPECT_EQ(run.text,
+              std::to_string(static_cast<int>(RunStatus::NoMatchingFiles)) + " 変換対象ファイルが存在しません。");
     EXPECT_FALSE(fs::exists(dir / "out.mix"));
 }
 
@@ -295,12 +312,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "holds 160 bytes, but its count of 2 games needs 120 bytes"},
         DumpCase{"move file cut short", [](std::string&, std::string& m) { m.resize(1000); }, 1,
                  "the move file holds 1000 bytes, but 3 games need 1536 bytes"},
-        DumpCase{"move file of an earlier run with fewer games", [](std::string&, std::string& m) { m.resize(1024); }, 1,
-                 "the move file holds 1024 bytes, but 3 games need 1536 bytes"},
-        DumpCase{"move file missing", [](std::string&, std::string& m) { m = "<none>"; }, 1, "cannot read the move file"},
+        DumpCase{"move file of an earlier run with fewer games", [](std::string&, std::string& m) { m.resize(1024); },
+                 1, "the move file holds 1024 bytes, but 3 games need 1536 bytes"},
+        DumpCase{"move file missing", [](std::string&, std::string& m) { m = "<none>"; }, 1,
+                 "cannot read the move file"},
         DumpCase{"list file missing", [](std::string& l, std::string&) { l = "<none>"; }, 1,
                  "cannot read the game list file"},
-        DumpCase{"list path is a directory", [](std::string& l, std::string&) { l = "<dir>"; }, 1, "not a regular file"},
+        DumpCase{"list path is a directory", [](std::string& l, std::string&) { l = "<dir>"; }, 1,
+                 "not a regular file"},
         DumpCase{"negative count", [](std::string& l, std::string&) { SetCount(l, 0xFFFFFFFF); }, 1,
                  "negative count of games (-1)"},
         DumpCase{"count far beyond the files", [](std::string& l, std::string&) { SetCount(l, 0x7FFFFFFF); }, 1,
@@ -382,7 +401,6 @@ TEST(HostileLenient, LargeFilesInLittleMemory) {
 
 namespace kumiban {
 namespace {
-
 
 // The dump reads a few games at a time: a move file of 8 GB that holds its three games' blocks and then
 // nothing (a sparse file) dumps those games under a limit of 64 MB of address space, as does a pair of

@@ -69,7 +69,8 @@ Pair Joined(const Pair& a, const Pair& b) {
 std::vector<std::string> LeftBehind(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().ends_with(".kumiban-tmp")) names.push_back(entry.path().filename().string());
+        if (entry.path().filename().string().ends_with(".kumiban-tmp"))
+            names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -90,14 +91,14 @@ TEST(PairWrites, FindNumbersPipedIntoExportGames) {
     test::TempDir records;
     const std::string cli = KUMIBAN_CLI;
     const test::ProgramEnd piped = test::RunProgram(
-        {"/bin/sh", "-c", "\"$0\" find --numbers --player \"$1\" \"$2\" | \"$0\" export --to usi --games - \"$2\" -", cli,
-         "羽生善治", w.a});
+        {"/bin/sh", "-c", "\"$0\" find --numbers --player \"$1\" \"$2\" | \"$0\" export --to usi --games - \"$2\" -",
+         cli, "羽生善治", w.a});
     EXPECT_EQ(piped.status, 1) << piped.err;  // game 8 is written up to its first move
-    EXPECT_EQ(test::Lines(piped.out), (std::vector<std::string>{"position startpos moves 7g7f 3c3d 2g2f",
-                                                                "position startpos moves 2g2f 3c3d 7g7f",
-                                                                "position startpos moves 7g7f",
-                                                                "position startpos moves 7g7f 8c8d 2g2f 3c3d 8h2b+ 3a2b",
-                                                                "position startpos moves 2g2f 3c3d 7g7f 8c8d 8h2b+ 3a2b"}));
+    EXPECT_EQ(test::Lines(piped.out),
+              (std::vector<std::string>{"position startpos moves 7g7f 3c3d 2g2f",
+                                        "position startpos moves 2g2f 3c3d 7g7f", "position startpos moves 7g7f",
+                                        "position startpos moves 7g7f 8c8d 2g2f 3c3d 8h2b+ 3a2b",
+                                        "position startpos moves 2g2f 3c3d 7g7f 8c8d 8h2b+ 3a2b"}));
     const struct {
         const char* input;
         int status;
@@ -177,8 +178,10 @@ TEST(PairWrites, AFullDiskLeavesThePreviousPair) {
         WritePair(out, KnownGamesTimes(150));  // 76,800 bytes of moves: a copy of them does not fit beside
         const Pair before = ReadPair(out);
         std::string said;
-        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-                 {"merge", out, w.a, w.a}, {"convert", "--append", "--quiet", w.pattern, out}, {"merge", small + "/two.mix", out}}) {
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"merge", out, w.a, w.a},
+                                                   {"convert", "--append", "--quiet", w.pattern, out},
+                                                   {"merge", small + "/two.mix", out}}) {
             const test::ProgramEnd end = test::RunCli(args);
             said += std::to_string(end.status) + "|" + end.err;
         }
@@ -189,8 +192,8 @@ TEST(PairWrites, AFullDiskLeavesThePreviousPair) {
     if (child.text == "no mount") GTEST_SKIP() << "no tmpfs can be mounted here";
     ASSERT_TRUE(child.exited) << "signal " << child.status;
     const std::string out = small + "/out.mix", moves = MoveFilePath(out), two = small + "/two.mKF";
-    EXPECT_EQ(child.text, "1|kumiban-cli: merge: cannot write " + moves + ": No space left on device\n" +
-                              "1|" + moves + "に書き込み出来ません。\nkumiban-cli: " + moves + ": No space left on device\n" +
+    EXPECT_EQ(child.text, "1|kumiban-cli: merge: cannot write " + moves + ": No space left on device\n" + "1|" + moves +
+                              "に書き込み出来ません。\nkumiban-cli: " + moves + ": No space left on device\n" +
                               "1|kumiban-cli: merge: cannot write " + two + ": No space left on device\n" + "kept");
 }
 

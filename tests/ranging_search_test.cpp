@@ -27,13 +27,13 @@ std::vector<Square> Stands(bool diagonalRays) {
 }
 
 struct OrderCase {
-    const char* piece;  // name and modifiers behind ５五
-    int32_t code;       // first player's
+    const char* piece;    // name and modifiers behind ５五
+    int32_t code;         // first player's
     Order first, second;  // directions, in the order their cells were taken
 };
 
 constexpr Square LF{-1, -1}, LB{-1, 1}, HB{1, 1}, HF{1, -1};  // diagonals: Low/High file, rank -1/+1
-constexpr Square H{1, 0}, F{0, -1}, L{-1, 0}, B{0, 1};         // orthogonals: file +1, rank -1, file -1, rank +1
+constexpr Square H{1, 0}, F{0, -1}, L{-1, 0}, B{0, 1};        // orthogonals: file +1, rank -1, file -1, rank +1
 
 const OrderCase kOrders[] = {
     {"角", 6, {LF, LB, HB, HF}, {LF, LB, HB, HF}},
@@ -44,7 +44,7 @@ const OrderCase kOrders[] = {
     {"角引", 6, {LF, HF}, {LB, HB}},
     {"角右上", 6, {LB}, {HF}},
     {"角上右", 6, {LB, HB}, {LF, HF}},  // 右 after 上 is not read
-    {"角右左", 6, {}, {HB, HF}},  // both words only in the side's own order
+    {"角右左", 6, {}, {HB, HF}},        // both words only in the side's own order
     {"角引上", 6, {}, {LB, HB}},
     {"角寄", 6, {LF, LB, HB, HF}, {LF, LB, HB, HF}},  // no bishop word
     {"角直", 6, {LF, LB, HB, HF}, {LF, LB, HB, HF}},
@@ -139,9 +139,9 @@ TEST(RangingSearch, PromotionSuffixBehindTheWords) {
         Square from;
         int promote;
     } cases[] = {
-        {"５五角成", 6, {3, 3}, 1},  {"５五角不成", 6, {3, 3}, 0}, {"５五角右上成", 6, {4, 6}, 1},
+        {"５五角成", 6, {3, 3}, 1},     {"５五角不成", 6, {3, 3}, 0}, {"５五角右上成", 6, {4, 6}, 1},
         {"５五角上右成", 6, {4, 6}, 0}, {"５五角寄成", 6, {3, 3}, 0}, {"５五飛寄成", 7, {8, 5}, 1},
-        {"５五飛寄", 7, {8, 5}, 0},  {"５五馬成", 14, {3, 3}, 0},  {"５五龍右成", 15, {4, 5}, 0},
+        {"５五飛寄", 7, {8, 5}, 0},     {"５五馬成", 14, {3, 3}, 0},  {"５五龍右成", 15, {4, 5}, 0},
     };
     for (const Case& c : cases)
         for (int side : {0, 1}) {
@@ -232,8 +232,8 @@ TEST(RangingSearch, DragonWrittenBySideThatMovedStraight) {
         {"５五龍右上", 0, {{{5, 2}, 15}, {{5, 8}, 15}, {{8, 5}, 15}}, {5, 8}},  // 上 still filters
         {"５五龍左引", 1, {{{5, 2}, 31}, {{5, 8}, 31}, {{8, 5}, 31}}, {5, 8}},  // so does 引
         {"５五龍右", 0, {{{5, 8}, 15}, {{5, 7}, 1}}, {0, 0}},                   // blocked by own pawn
-        {"５五龍右", 0, {{{5, 8}, 31}}, {0, 0}},                                 // not the mover's
-        {"５五龍右", 0, {{{3, 3}, 15}}, {0, 0}},                                 // out of reach
+        {"５五龍右", 0, {{{5, 8}, 31}}, {0, 0}},                                // not the mover's
+        {"５五龍右", 0, {{{3, 3}, 15}}, {0, 0}},                                // out of reach
     };
     for (const Case& c : cases) {
         Position p;

@@ -40,15 +40,26 @@ TEST(CopyPlayerName, TakesAtMostTwelveBytesOfWholeCharacters) {
     } cases[] = {
         {Sjis("羽生善治名人戦"), Sjis("羽生善治名人")},  // six two-byte characters: all 12 bytes
         {"ABCDEFGHIJKLMN", "ABCDEFGHIJKL"},
-        {"ABCDEFGHIJK" + Sjis("羽"), "ABCDEFGHIJK"},     // no half character at byte 12
+        {"ABCDEFGHIJK" + Sjis("羽"), "ABCDEFGHIJK"},  // no half character at byte 12
         {"ABCDEFGHIJ" + Sjis("羽"), "ABCDEFGHIJ" + Sjis("羽")},
         {Sjis("森内\t俊之"), Sjis("森内")},
         {"\n", ""},
         {"", ""},
-        {Sjis("　 森内"), Sjis("　 森内")},               // leading spaces are part of the name
-        {"AB\xB1\xB2", "AB\xB1\xB2"},                    // half-width katakana: one byte each
-        {"AB\x93", "AB"},                                // a lead byte at the text's end
-        {"AB\x7F" "CD", "AB"}, {"AB\x80" "CD", "AB"}, {"AB\xA0" "CD", "AB"}, {"AB\xFD" "CD", "AB"},
+        {Sjis("　 森内"), Sjis("　 森内")},  // leading spaces are part of the name
+        {"AB\xB1\xB2", "AB\xB1\xB2"},        // half-width katakana: one byte each
+        {"AB\x93", "AB"},                    // a lead byte at the text's end
+        {"AB\x7F"
+         "CD",
+         "AB"},
+        {"AB\x80"
+         "CD",
+         "AB"},
+        {"AB\xA0"
+         "CD",
+         "AB"},
+        {"AB\xFD"
+         "CD",
+         "AB"},
         {std::string("AB\0CD", 5), "AB"},
     };
     for (const Case& c : cases) {
@@ -72,7 +83,7 @@ TEST(ScanDate, FieldsItCannotReadKeepTheirValues) {
         {"2007/12/", 2007, 12, 3},
         {"2007", 2007, 2, 3},
         {" 2007/ 12/\t24", 2007, 12, 24},  // white space before a number is skipped
-        {"2007 /12/24", 2007, 2, 3},        // but not before a '/'
+        {"2007 /12/24", 2007, 2, 3},       // but not before a '/'
         {"-5/+6/007", -5, 6, 7},
         {"x2007/12/24", 1, 2, 3},
         {"", 1, 2, 3},
@@ -106,8 +117,14 @@ TEST(FindTextFrom, OffsetOfTheFirstMatchAtOrAfterStart) {
         std::string pattern;
         std::size_t at;
     } cases[] = {
-        {"abcabc", 1, "abc", 3}, {"abcabc", 3, "abc", 3}, {"abcabc", 4, "abc", 0}, {"abcabc", 0, "abc", 0},
-        {"abcab", 1, "abc", 0},  {"abc", 3, "c", 0},      {"abc", 9, "c", 0},      {"xxaab", 2, "ab", 3},
+        {"abcabc", 1, "abc", 3},
+        {"abcabc", 3, "abc", 3},
+        {"abcabc", 4, "abc", 0},
+        {"abcabc", 0, "abc", 0},
+        {"abcab", 1, "abc", 0},
+        {"abc", 3, "c", 0},
+        {"abc", 9, "c", 0},
+        {"xxaab", 2, "ab", 3},
         // Byte offsets, not characters: a match may start on a second byte.
         {"\x82\xA0\x82\xA0", 1, "\xA0\x82", 1},
     };
@@ -117,10 +134,10 @@ TEST(FindTextFrom, OffsetOfTheFirstMatchAtOrAfterStart) {
 // Pieces of at most 255 bytes, each up to and including a line feed; the piece's text ends at its first
 // NUL. How the bytes arrive does not change the pieces.
 TEST(LinePieces, SplitsLikeTheLineBuffer) {
-    const std::string bytes = std::string(299, 'A') + "\n" + "short\r\n" + std::string(255, 'x') + "\n" +
-                              std::string("ab\0cd\n", 6) + "tail";
-    const std::vector<std::string> expected = {std::string(255, 'A'), std::string(44, 'A') + "\n", "short\r\n",
-                                               std::string(255, 'x'), "\n", "ab", "tail"};
+    const std::string bytes =
+        std::string(299, 'A') + "\n" + "short\r\n" + std::string(255, 'x') + "\n" + std::string("ab\0cd\n", 6) + "tail";
+    const std::vector<std::string> expected = {
+        std::string(255, 'A'), std::string(44, 'A') + "\n", "short\r\n", std::string(255, 'x'), "\n", "ab", "tail"};
     for (std::size_t chunk : {1u, 7u, 254u, 255u, 256u, 100000u}) {
         LinePieces pieces;
         std::vector<std::string> got;
@@ -163,9 +180,9 @@ TEST(ReadKi2, ResultLines) {
         {{"まで76手で後手の勝ち"}, GameResult::SecondWon},
         {{"まで8手で先手の勝ち"}, GameResult::FirstWon},
         {{"まで先手の勝ち、後手の勝ち"}, GameResult::FirstWon},
-        {{"まで後手の勝ち、先手の勝ち"}, GameResult::FirstWon},  // 先手の勝ち is looked for first
-        {{"投了で先手の勝ち"}, GameResult::None},       // not a まで line
-        {{"＊まで8手で先手の勝ち"}, GameResult::None},  // まで, but not at the start
+        {{"まで後手の勝ち、先手の勝ち"}, GameResult::FirstWon},                   // 先手の勝ち is looked for first
+        {{"投了で先手の勝ち"}, GameResult::None},                                 // not a まで line
+        {{"＊まで8手で先手の勝ち"}, GameResult::None},                            // まで, but not at the start
         {{"まで76手で後手の勝ち", "まで8手で先手の勝ち"}, GameResult::FirstWon},  // a later winner overrides
         {{"まで76手で後手の勝ち", "まで64手で中断"}, GameResult::SecondWon},
         {{"▲７六歩", "△３四歩", "まで1手で後手の勝ち"}, GameResult::SecondWon},  // after the moves ended (state 3)
@@ -203,7 +220,8 @@ TEST(ReadKi2, WhatEachStateListensTo) {
     one.header.result = GameResult::SecondWon;
     one.moveBlock[0] = 77;
     one.moveBlock[1] = 78;
-    EXPECT_EQ(ReadKi2Bytes(Lines({"開始日時：2001/2/3", "先手：A", "▲７六歩", "まで1手で先手の勝ち"}), one), ReaderState::AfterFirst);
+    EXPECT_EQ(ReadKi2Bytes(Lines({"開始日時：2001/2/3", "先手：A", "▲７六歩", "まで1手で先手の勝ち"}), one),
+              ReaderState::AfterFirst);
     EXPECT_STREQ(one.header.firstName, "A");
     EXPECT_STREQ(one.header.secondName, "old");
     EXPECT_EQ(one.header.result, GameResult::SecondWon);
@@ -213,7 +231,8 @@ TEST(ReadKi2, WhatEachStateListensTo) {
 
     // No 先手 line: not read, but a date line has changed the date all the same.
     GameState none;
-    EXPECT_EQ(ReadKi2Bytes(Lines({"開始日時：2001/2/3", "対局者：A", "後手：B", "▲７六歩"}), none), ReaderState::BeforeFirst);
+    EXPECT_EQ(ReadKi2Bytes(Lines({"開始日時：2001/2/3", "対局者：A", "後手：B", "▲７六歩"}), none),
+              ReaderState::BeforeFirst);
     EXPECT_EQ(none.header.year, 2001);
 
     // 先手 followed directly by the line's end gives an empty name.
@@ -231,14 +250,16 @@ TEST(ReadKi2, MoveLines) {
         ReaderState state = ReaderState::MovesEnded;
     } cases[] = {
         // A line of fewer than six moves ends the taking of moves.
-        {"6, 4, 6",
-         {kSixMoves, "▲７八金    △３二金    ▲２四歩    △同　歩", kSixMoves},
-         {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b", "2e2d", "2c2d"},
+        {
+            "6, 4, 6",
+            {kSixMoves, "▲７八金    △３二金    ▲２四歩    △同　歩", kSixMoves},
+            {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b", "2e2d", "2c2d"},
         },
         // The moves behind the sixth are lost; the next line goes on from the next index.
-        {"more than six",
-         {std::string(kSixMoves) + "    ▲７八金    △３二金", "▲６九玉"},
-         {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "5i6i"},
+        {
+            "more than six",
+            {std::string(kSixMoves) + "    ▲７八金    △３二金", "▲６九玉"},
+            {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "5i6i"},
         },
         // A line beginning with △ is no move line.
         {"gote line", {kSixMoves, "△７八金", "▲７八金"}, {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h"}},
@@ -246,16 +267,20 @@ TEST(ReadKi2, MoveLines) {
         // mark ends the line.
         {"marks", {"▲７六歩    △３四歩    △２六歩    ▲８四歩"}, {"7g7f", "3c3d", "P*8d"}},
         // Two games in a file: the second game's moves go on on the first game's board.
-        {"two games",
-         {kSixMoves, "まで6手で中断", "", "開始日時：2010/1/1", "先手：C", "後手：D", "▲７八金    △３二金"},
-         {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b"},
+        {
+            "two games",
+            {kSixMoves, "まで6手で中断", "", "開始日時：2010/1/1", "先手：C", "後手：D", "▲７八金    △３二金"},
+            {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h", "4a3b"},
         },
-        {"two games, short first",
-         {"▲７六歩    △３四歩", "まで2手で中断", "先手：C", "後手：D", kSixMoves},
-         {"7g7f", "3c3d"},
+        {
+            "two games, short first",
+            {"▲７六歩    △３四歩", "まで2手で中断", "先手：C", "後手：D", kSixMoves},
+            {"7g7f", "3c3d"},
         },
         // A physical line longer than 255 bytes is read in pieces; a piece that begins with ▲ is a move line.
-        {"long line", {kSixMoves, std::string(255, '*') + "▲７八金"}, {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h"}},
+        {"long line",
+         {kSixMoves, std::string(255, '*') + "▲７八金"},
+         {"7g7f", "3c3d", "2g2f", "8c8d", "2f2e", "8d8e", "6i7h"}},
     };
     for (const Case& c : cases) {
         std::string text;

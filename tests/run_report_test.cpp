@@ -78,22 +78,40 @@ TEST(ReportLostMoves, EachRuleWithHowMany) {
         int moves;
     } cases[] = {
         {"clean", std::string(kKi2Header) + kSix + "▲７八金    △３二金\nまで8手で先手の勝ち\n", {}, 8},
-        {"eight on a line", std::string(kKi2Header) + "▲７六歩 △３四歩 ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲７八金 △３二金\n", {{LostRule::PastSixth, 6, 1, 2}}, 6},
+        {"eight on a line",
+         std::string(kKi2Header) + "▲７六歩 △３四歩 ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲７八金 △３二金\n",
+         {{LostRule::PastSixth, 6, 1, 2}},
+         6},
         {"past the sixth on two lines",
          std::string(kKi2Header) + "▲７六歩 △３四歩 ▲２六歩 △８四歩 ▲２五歩 △８五歩 ▲７八金\n"
-                                "▲３二金 △６九玉 ▲４一玉 △５八金 ▲５二金 △６八銀 ▲６二銀 △４八銀\n",
-         {{LostRule::PastSixth, 6, 2, 3}}, 12},
-        {"one move a line", std::string(kKi2Header) + "▲７六歩\n△３四歩\n▲２六歩\n△８四歩\n", {{LostRule::AfterShortLine, 1, 3, 3}}, 1},
-        {"6, 4, 6", std::string(kKi2Header) + kSix + "▲７八金    △３二金    ▲２四歩    △同　歩\n" + kSix,
-         {{LostRule::AfterShortLine, 10, 1, 6}}, 10},
-        {"a line beginning with △", std::string(kKi2Header) + kSix + "△７八金    ▲３二金\n▲７八金\n", {{LostRule::GoteLine, 6, 1, 2}}, 7},
+                                   "▲３二金 △６九玉 ▲４一玉 △５八金 ▲５二金 △６八銀 ▲６二銀 △４八銀\n",
+         {{LostRule::PastSixth, 6, 2, 3}},
+         12},
+        {"one move a line",
+         std::string(kKi2Header) + "▲７六歩\n△３四歩\n▲２六歩\n△８四歩\n",
+         {{LostRule::AfterShortLine, 1, 3, 3}},
+         1},
+        {"6, 4, 6",
+         std::string(kKi2Header) + kSix + "▲７八金    △３二金    ▲２四歩    △同　歩\n" + kSix,
+         {{LostRule::AfterShortLine, 10, 1, 6}},
+         10},
+        {"a line beginning with △",
+         std::string(kKi2Header) + kSix + "△７八金    ▲３二金\n▲７八金\n",
+         {{LostRule::GoteLine, 6, 1, 2}},
+         7},
         // The third move looks for ▲ and passes the △ over; the fourth finds no △.
-        {"out of turn", std::string(kKi2Header) + "▲７六歩    △３四歩    △２六歩    ▲８四歩\n", {{LostRule::OutOfTurn, 3, 1, 1}}, 3},
+        {"out of turn",
+         std::string(kKi2Header) + "▲７六歩    △３四歩    △２六歩    ▲８四歩\n",
+         {{LostRule::OutOfTurn, 3, 1, 1}},
+         3},
         {"out of turn on a full line",
          std::string(kKi2Header) + "▲７六歩 ▲２六歩 △３四歩 ▲２五歩 △８四歩 ▲２四歩 △８五歩 ▲７八金\n",
-         {{LostRule::OutOfTurn, 6, 1, 1}, {LostRule::PastSixth, 6, 1, 1}}, 6},
-        {"two games, the first short", std::string(kKi2Header) + "▲７六歩    △３四歩\nまで2手で中断\n" + kKi2Header + kSix,
-         {{LostRule::AfterShortLine, 2, 1, 6}}, 2},
+         {{LostRule::OutOfTurn, 6, 1, 1}, {LostRule::PastSixth, 6, 1, 1}},
+         6},
+        {"two games, the first short",
+         std::string(kKi2Header) + "▲７六歩    △３四歩\nまで2手で中断\n" + kKi2Header + kSix,
+         {{LostRule::AfterShortLine, 2, 1, 6}},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,8 +163,11 @@ TEST(ReportGameNotes, WholeGames) {
     } cases[] = {
         {"even game", "手合割：平手　　\n" + std::string(kKi2Header) + kSix, {}},
         {"handicap", "手合割：香落ち\n" + std::string(kKi2Header) + kSix, GameNote::Handicap},
-        {"handicap between the names", "先手：甲\n手合割：二枚落ち\n後手：乙\n" + std::string(kSix), GameNote::Handicap},
-        {"a handicap line after the moves began is not the game's", std::string(kKi2Header) + kSix + "手合割：角落ち\n", {}},
+        {"handicap between the names", "先手：甲\n手合割：二枚落ち\n後手：乙\n" + std::string(kSix),
+         GameNote::Handicap},
+        {"a handicap line after the moves began is not the game's",
+         std::string(kKi2Header) + kSix + "手合割：角落ち\n",
+         {}},
         {"no 後手 line", "先手：甲\n▲７六歩\n", GameNote::SecondLineMissing},
         {"no move", std::string(kKi2Header) + "まで0手で中断\n", GameNote::NoMoves},
         {"empty handicap value", "手合割：\n" + std::string(kKi2Header) + kSix, {}},
@@ -178,17 +199,24 @@ std::vector<Note> NotesOf(const GameReport& report) {
 // leaves no note.
 TEST(ReportMoveNotes, MovesInDoubt) {
     // 4八 and 6八 can both go to 5七; the bishop on 2六 pins 4八 to the king, which the search finds first.
-    const std::string pin = "▲７六歩    △３四歩    ▲２二角成    △同　銀    ▲４八銀    △８四歩\n"
-                            "▲６八銀    △８五歩    ▲３六歩    △２六角打    ▲５六歩    △６二銀\n"
-                            "▲５七銀\n";
+    const std::string pin =
+        "▲７六歩    △３四歩    ▲２二角成    △同　銀    ▲４八銀    △８四歩\n"
+        "▲６八銀    △８五歩    ▲３六歩    △２六角打    ▲５六歩    △６二銀\n"
+        "▲５七銀\n";
     struct Case {
         const char* what;
         std::string moves;
         std::vector<Note> notes;
         std::string last;  // the last stored move
     } cases[] = {
-        {"a gold that cannot go there, none in hand", "▲２六金    △３四歩\n", {{1, "▲２六金", MoveDoubt::DropNotHeld}}, "3c3d"},
-        {"a bishop dropped from an empty hand", "▲７六歩    △５五角打\n", {{2, "△５五角打", MoveDoubt::DropNotHeld}}, "B*5e"},
+        {"a gold that cannot go there, none in hand",
+         "▲２六金    △３四歩\n",
+         {{1, "▲２六金", MoveDoubt::DropNotHeld}},
+         "3c3d"},
+        {"a bishop dropped from an empty hand",
+         "▲７六歩    △５五角打\n",
+         {{2, "△５五角打", MoveDoubt::DropNotHeld}},
+         "B*5e"},
         {"no horse", "▲５五馬    △３四歩\n", {{1, "▲５五馬", MoveDoubt::Unresolved}}, "3c3d"},
         {"a pinned silver", pin, {{13, "▲５七銀", MoveDoubt::MendedSource}}, "6h5g"},
         {"as written", "▲７六歩    △３四歩    ▲２二角成    △同　銀\n", {}, "3a2b"},
@@ -244,16 +272,16 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     fs::create_directory(f.dir / "b.ki2");
     ASSERT_EQ(::mkfifo((f.dir / "c.ki2").c_str(), 0600), 0);
     f.Write("d.ki2", Sjis("開始日時：2001/2/3\n対局者：甲\n"));
-    f.Write("e.ki2", game);                                 // UTF-8
-    f.Write("f.ki2", "\xEF\xBB\xBF" + game);                // UTF-8 with a byte-order mark
-    f.Write("g.ki2", "\xFF\xFE" + Utf16(game, false));      // UTF-16
-    f.Write("h.ki2", Utf16(game, true));                    // UTF-16 without a byte-order mark
+    f.Write("e.ki2", game);                             // UTF-8
+    f.Write("f.ki2", "\xEF\xBB\xBF" + game);            // UTF-8 with a byte-order mark
+    f.Write("g.ki2", "\xFF\xFE" + Utf16(game, false));  // UTF-16
+    f.Write("h.ki2", Utf16(game, true));                // UTF-16 without a byte-order mark
     f.Write("i.ki2", Sjis(game));
     f.Write("j.ki2", Sjis(game));
     const int held = ::open((f.dir / "j.ki2").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     f.Write("k.ki2", "");
-    f.Write("l.ki2", game + "\xE7\x94");                 // UTF-8 cut inside its last character
+    f.Write("l.ki2", game + "\xE7\x94");  // UTF-8 cut inside its last character
 
     RunReport report, noted, counts;
     const RunOutcome out = f.Run(&report, kEvery);
@@ -262,10 +290,9 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     ::close(held);
     ASSERT_EQ(out.count, 2);
     const std::vector<Seen> expected = {
-        {"a.ki2", "", {1}},          {"b.ki2", "not-regular", {}}, {"c.ki2", "not-regular", {}},
-        {"d.ki2", "no-game", {}},    {"e.ki2", "utf-8", {}},       {"f.ki2", "utf-8", {}},
-        {"g.ki2", "utf-16", {}},     {"h.ki2", "utf-16", {}},      {"i.ki2", "", {2}},
-        {"j.ki2", "held", {}},       {"k.ki2", "no-game", {}},     {"l.ki2", "utf-8", {}},
+        {"a.ki2", "", {1}},     {"b.ki2", "not-regular", {}}, {"c.ki2", "not-regular", {}}, {"d.ki2", "no-game", {}},
+        {"e.ki2", "utf-8", {}}, {"f.ki2", "utf-8", {}},       {"g.ki2", "utf-16", {}},      {"h.ki2", "utf-16", {}},
+        {"i.ki2", "", {2}},     {"j.ki2", "held", {}},        {"k.ki2", "no-game", {}},     {"l.ki2", "utf-8", {}},
     };
     EXPECT_EQ(SeenOf(report), expected);
     EXPECT_EQ(report.filesMatched, 12);

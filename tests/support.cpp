@@ -27,8 +27,8 @@ std::string Sjis(std::string_view utf8) {
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                         static_cast<int>(wide.size()));
     BOOL lost = FALSE;
-    std::string out(WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                        nullptr, 0, nullptr, &lost),
+    std::string out(WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                        0, nullptr, &lost),
                     '\0');
     WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(),
                         static_cast<int>(out.size()), nullptr, &lost);
@@ -45,7 +45,6 @@ TempDir::TempDir() {
     }
     if (path_.empty()) ADD_FAILURE() << "cannot make a temporary folder";
 }
-
 
 // One argument of a command line as the C runtime splits it again: in quotes, with the backslashes
 // before a quote (or the end) doubled.
@@ -117,7 +116,6 @@ TempDir::TempDir() {
     if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed";
     path_ = templ;
 }
-
 
 CliRun RunCliProgram(const std::vector<std::string>& args) {
     const ProgramEnd end = RunCli(args);

@@ -15,12 +15,11 @@
 #include "convert/report_json.h"
 #include "tests/support.h"
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include "tests/child_process.h"
 #endif
@@ -55,9 +54,9 @@ std::string StateBytes(const GameState& s) {
 RunBytes Run(const test::TempDir& dir, int threads, bool lenient, GameState state) {
     RunReport report;
     RunBytes r;
-    r.outcome = RunBatchConversionWith(dir / "in/*", dir / "out.mix", state,
-                                       {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = threads},
-                                       &report);
+    r.outcome =
+        RunBatchConversionWith(dir / "in/*", dir / "out.mix", state,
+                               {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = threads}, &report);
     r.list = test::ReadFile(dir / "out.mix");
     r.moves = test::ReadFile(dir / "out.mKF");
     r.report = ReportJsonLines(report);
@@ -107,9 +106,9 @@ RunBytes ReadOneByOne(const test::TempDir& dir, const RunReport& listed, bool le
 std::string Differences(const test::TempDir& dir, bool lenient, const GameState& start = {}) {
     RunReport listed;
     GameState first = start;
-    const RunOutcome one = RunBatchConversionWith(dir / "in/*", dir / "out.mix", first,
-                                                  {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = 1},
-                                                  &listed);
+    const RunOutcome one =
+        RunBatchConversionWith(dir / "in/*", dir / "out.mix", first,
+                               {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = 1}, &listed);
     if (!one.converted()) return one.message;
     const RunBytes expected = ReadOneByOne(dir, listed, lenient, start);
     const std::string report = ReportJsonLines(listed);
@@ -123,7 +122,8 @@ std::string Differences(const test::TempDir& dir, bool lenient, const GameState&
         if (run.moves != expected.moves) what += " moves";
         if (run.report != report) what += " report";
         if (StateBytes(run.state) != StateBytes(expected.state)) what += " state";
-        if (!what.empty()) differences += std::to_string(threads) + " threads" + (lenient ? ", lenient:" : ":") + what + "\n";
+        if (!what.empty())
+            differences += std::to_string(threads) + " threads" + (lenient ? ", lenient:" : ":") + what + "\n";
     }
     return differences;
 }
@@ -149,14 +149,15 @@ constexpr std::string_view kSixMoves = "▲７六歩    △３四歩    ▲２�
 // Files that take from the files before them whatever they do not set.
 void WriteCarriedState(const test::TempDir& dir) {
     fs::create_directories(dir.path() / "in");
-    Write(dir, "a01.ki2", "開始日時：2020/01/02\n先手：十二バイトの名\n後手：LongSecondNm\n" + std::string(kSixMoves) +
-                              "▲７八金    △３二金    ▲６九玉    △４一玉\nまで10手で先手の勝ち\n");
+    Write(dir, "a01.ki2",
+          "開始日時：2020/01/02\n先手：十二バイトの名\n後手：LongSecondNm\n" + std::string(kSixMoves) +
+              "▲７八金    △３二金    ▲６九玉    △４一玉\nまで10手で先手の勝ち\n");
     Write(dir, "a02.ki2", "先手：AB\n後手：CD\n▲７六歩    △３四歩    ▲２六歩\n");  // no date: the names' tails stay
-    Write(dir, "a03.ki2", "開始日時：2021/5\n対局者：nobody\n");                     // no game, sets year and month
-    Write(dir, "a04.ki2", "先手：Only first\n▲７六歩\n");                            // no 後手： line
-    Write(dir, "a05.ki2", "先手：P\n後手：Q\nまで0手で中断\n");                      // no move
-    Write(dir, "a06.ki2", "先手：R\n後手：S\n▲同　歩    △５四歩    ▲５八飛\n");   // 同 of the file before
-    Write(dir, "a07.ki2", "先手：T\n後手：U\n▲５五龍    △３四歩    ▲７六歩\n");   // unresolved: the source before
+    Write(dir, "a03.ki2", "開始日時：2021/5\n対局者：nobody\n");                   // no game, sets year and month
+    Write(dir, "a04.ki2", "先手：Only first\n▲７六歩\n");                          // no 後手： line
+    Write(dir, "a05.ki2", "先手：P\n後手：Q\nまで0手で中断\n");                    // no move
+    Write(dir, "a06.ki2", "先手：R\n後手：S\n▲同　歩    △５四歩    ▲５八飛\n");    // 同 of the file before
+    Write(dir, "a07.ki2", "先手：T\n後手：U\n▲５五龍    △３四歩    ▲７六歩\n");    // unresolved: the source before
     Write(dir, "a08.ki2", "先手：V\n後手：W\n▲Ｘ六歩    △３四歩\n");               // no file: the one before
     std::string longGame = "先手：Long game\n後手：X\n";
     for (int i = 0; i < 50; ++i) longGame += "▲５八飛    △５二飛    ▲２八飛    △８二飛    ▲５八飛    △５二飛\n";
@@ -167,12 +168,14 @@ void WriteCarriedState(const test::TempDir& dir) {
     Write(dir, "a10.ki2", large);  // larger than a file read whole apart
     Write(dir, "a11.ki2", "");
     test::WriteFile(dir / "in/a12.ki2", "先手：UTF-8\n後手：名前\n▲７六歩\n");
-    Write(dir, "a13.kif", "開始日時：2024/01/02 10:00:00\n先手：山田\n後手：田中\n手数----指手---------消費時間--\n"
-                          "   1 ７六歩(77)   ( 0:00/00:00:00)\n   2 ３四歩(33)   ( 0:00/00:00:00)\n   3 投了\n");
+    Write(dir, "a13.kif",
+          "開始日時：2024/01/02 10:00:00\n先手：山田\n後手：田中\n手数----指手---------消費時間--\n"
+          "   1 ７六歩(77)   ( 0:00/00:00:00)\n   2 ３四歩(33)   ( 0:00/00:00:00)\n   3 投了\n");
     Write(dir, "a14.csa", "V2.2\nN+Sato\nN-Suzuki\n$START_TIME:2024/01/03 10:00:00\nPI\n+\n+7776FU\n-3334FU\n%TORYO\n");
     // Two KIF games: the second's shorter names keep the first's tails; its first move is 同.
-    Write(dir, "a15.kif", "先手：長い名前の先手\n後手：長い名前の後手\n手数----指手----\n   1 ７六歩(77)\n   2 ３四歩(33)\n"
-                          "\n先手：甲\n後手：乙\n手数----指手----\n   1 同　歩(77)\n   2 ８四歩(83)\n");
+    Write(dir, "a15.kif",
+          "先手：長い名前の先手\n後手：長い名前の後手\n手数----指手----\n   1 ７六歩(77)\n   2 ３四歩(33)\n"
+          "\n先手：甲\n後手：乙\n手数----指手----\n   1 同　歩(77)\n   2 ８四歩(83)\n");
     Write(dir, "a16.kif", "手合割：香落ち\n先手：H\n後手：I\n手数----指手----\n   1 ３四歩(33)\n");  // not written
     Write(dir, "a17.ki2", "開始日時：2022/2/2\n先手：▼の人\n後手：▽の人\n▼７六歩▽３四歩▼同　角\n");
     test::WriteFile(dir / "in/a18.kif",
@@ -243,9 +246,9 @@ TEST(ThreadCounts, AFewThousandGeneratedGames) {
         if (pick(30)) text.append(Sjis("後手：")).append(name()).push_back('\n');
         std::string moves = games[static_cast<std::size_t>(pick(static_cast<int>(games.size())))];
         const int cut = pick(5);
-        if (cut == 0) moves.resize(0);                                         // no moves
+        if (cut == 0) moves.resize(0);  // no moves
         else if (cut == 1) moves.resize(static_cast<std::size_t>(pick(static_cast<int>(moves.size()))));
-        if (pick(20) == 0) moves.insert(0, same);                              // a leading 同
+        if (pick(20) == 0) moves.insert(0, same);  // a leading 同
         test::WriteFile(dir / ("in/g" + std::to_string(10000 + i) + ".ki2"), text.append(moves));
     }
     ExpectTheSameForEveryThreadCount(dir, false);
@@ -278,12 +281,14 @@ TEST(ThreadCounts, CancelAndProgress) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         RunControl control;
         control.cancel = true;
-        EXPECT_EQ(RunBatchConversionWith(dir / "in/*", dir / "out.mix", state, {.threads = threads}, nullptr, &control).status,
+        EXPECT_EQ(RunBatchConversionWith(dir / "in/*", dir / "out.mix", state, {.threads = threads}, nullptr, &control)
+                      .status,
                   RunStatus::Cancelled);
         EXPECT_EQ(control.filesDone, 0u);
         EXPECT_TRUE(test::ReadFile(dir / "out.mix") == list && test::ReadFile(dir / "out.mKF") == moves);
         RunControl whole;
-        const RunOutcome run = RunBatchConversionWith(dir / "in/*", dir / "new.mix", state, {.threads = threads}, nullptr, &whole);
+        const RunOutcome run =
+            RunBatchConversionWith(dir / "in/*", dir / "new.mix", state, {.threads = threads}, nullptr, &whole);
         ASSERT_TRUE(run.converted());
         EXPECT_EQ(whole.filesFound, 419u);
         EXPECT_EQ(whole.filesDone, 419u);
@@ -310,14 +315,18 @@ TEST(ThreadCounts, FilesThatCannotBeReadAreSkippedAlike) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return "cannot leave root";
         GameState state;
         RunReport report;
-        RunBatchConversionWith(dir / "in/*", dir / "out.mix", state, {.reportFiles = ReportFiles::Every, .threads = 7}, &report);
+        RunBatchConversionWith(dir / "in/*", dir / "out.mix", state, {.reportFiles = ReportFiles::Every, .threads = 7},
+                               &report);
         std::string unread;
         for (const FileReport& file : report.files)
-            if (file.Skipped() && file.unread != InputProblem::None) unread += file.name + " " + std::string(SkipCode(file)) + ", ";
+            if (file.Skipped() && file.unread != InputProblem::None)
+                unread += file.name + " " + std::string(SkipCode(file)) + ", ";
         return unread + Differences(dir, false) + Differences(dir, true);
     });
     ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.text, "a045.ki2 held, a046.ki2 no-permission, a047.ki2 not-regular, a048.ki2 not-regular, a049.ki2 not-regular, ");
+    EXPECT_EQ(
+        run.text,
+        "a045.ki2 held, a046.ki2 no-permission, a047.ki2 not-regular, a048.ki2 not-regular, a049.ki2 not-regular, ");
 }
 
 std::vector<std::string> Convert(const test::TempDir& dir, int threads) {
@@ -367,12 +376,14 @@ TEST(ThreadCounts, NoDescriptorLeftForAThread) {
     for (const int threads : kThreadCounts) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         fs::remove(dir.path() / "out.mix"), fs::remove(dir.path() / "out.mKF");
-        const test::ProgramEnd once = test::RunCli(Convert(dir, threads), [] { Inject("KUMIBAN_EMFILE_OPEN", "1:g1150"); });
+        const test::ProgramEnd once =
+            test::RunCli(Convert(dir, threads), [] { Inject("KUMIBAN_EMFILE_OPEN", "1:g1150"); });
         EXPECT_EQ(once.status, 0) << once.output;
         EXPECT_TRUE(test::ReadFile(dir / "out.mix") == list);
         EXPECT_TRUE(test::ReadFile(dir / "out.mKF") == moves);
         EXPECT_EQ(test::ReadFile(dir / "r.json"), report);
-        const test::ProgramEnd twice = test::RunCli(Convert(dir, threads), [] { Inject("KUMIBAN_EMFILE_OPEN", "2:g1150"); });
+        const test::ProgramEnd twice =
+            test::RunCli(Convert(dir, threads), [] { Inject("KUMIBAN_EMFILE_OPEN", "2:g1150"); });
         EXPECT_EQ(twice.status, 1);
         EXPECT_EQ(twice.err.find(dir / "in/g1150.ki2が読み込み出来ません。"), 0u) << twice.err;
         EXPECT_NE(twice.err.find("Too many open files"), std::string::npos) << twice.err;
@@ -390,10 +401,13 @@ TEST(ThreadCounts, AFileReplacedAsItIsOpened) {
         for (const int threads : kThreadCounts) {
             fs::remove(dir.path() / "in/g1150.ki2");
             test::WriteFile(dir / "in/g1150.ki2", replaced);
-            const test::ProgramEnd run = test::RunCli(Convert(dir, threads), [&] { Inject("KUMIBAN_SWAP_OPEN", swap); });
+            const test::ProgramEnd run =
+                test::RunCli(Convert(dir, threads), [&] { Inject("KUMIBAN_SWAP_OPEN", swap); });
             EXPECT_EQ(run.status, 0) << run.output;
-            EXPECT_NE(run.out.find("299件変換しました。"), std::string::npos) << swap << " " << threads << ": " << run.out;
-            const std::string these = test::ReadFile(dir / "out.mix") + test::ReadFile(dir / "out.mKF") + test::ReadFile(dir / "r.json");
+            EXPECT_NE(run.out.find("299件変換しました。"), std::string::npos)
+                << swap << " " << threads << ": " << run.out;
+            const std::string these =
+                test::ReadFile(dir / "out.mix") + test::ReadFile(dir / "out.mKF") + test::ReadFile(dir / "r.json");
             if (outputs.empty()) outputs = these;
             EXPECT_TRUE(these == outputs) << swap << " " << threads;
         }

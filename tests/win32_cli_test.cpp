@@ -1,7 +1,6 @@
 // kumiban-cli.exe run as a program under Windows: arguments as the ANSI code page's bytes and never
 // expanded, messages on a pipe or file as that code page's bytes, on a console as its characters.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,8 +37,8 @@ TEST(Win32Cli, EachOutcomeGoesToItsStreamAsTheAnsiCodePagesBytes) {
     test::TempDir dir;
     test::WriteFile(dir / "game.ki2", Game("甲"));
     test::WriteFile(dir / "held.mix", "");
-    const HANDLE viewer = CreateFileA((dir / "held.mix").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
+    const HANDLE viewer =
+        CreateFileA((dir / "held.mix").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
     const struct {
         const char* what;
@@ -52,7 +51,8 @@ TEST(Win32Cli, EachOutcomeGoesToItsStreamAsTheAnsiCodePagesBytes) {
         {"no matching file", dir / "*.none", dir / "b.mix", 1, false, "変換対象ファイルが存在しません。", ""},
         {"output name too short", dir / "*.ki2", "a.mi", 1, false, "組盤形式ファイル名が異常です。", ""},
         {"output held by another program", dir / "*.ki2", dir / "held.mix", 1, false,
-         dir / "held.mix" + "が作成出来ません。", "kumiban-cli: " + dir / "held.mix" + ": ほかのプログラムが使用中です\n"},
+         dir / "held.mix" + "が作成出来ません。",
+         "kumiban-cli: " + dir / "held.mix" + ": ほかのプログラムが使用中です\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,8 +98,7 @@ TEST(Win32Cli, ArgumentsArriveAsTheyWereGiven) {
 
     const CliRun dump = RunCli({"dump", list});
     EXPECT_EQ(dump.status, 0u);
-    EXPECT_EQ(FirstLine(dump.out),
-              Sjis("#1 date=2020-01-02 result=second-won moves=2 first=\"甲\" second=\"乙\"\n"));
+    EXPECT_EQ(FirstLine(dump.out), Sjis("#1 date=2020-01-02 result=second-won moves=2 first=\"甲\" second=\"乙\"\n"));
 }
 
 // The console layer itself: characters on a console whatever its code page, the ANSI code page's bytes

@@ -2,7 +2,6 @@
 // separators, the system's enumeration and its order, MAX_PATH, share modes against other programs,
 // the output pair held and replaced through its handles, and runs killed at any moment.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +43,9 @@ std::int32_t Count(const std::string& list) {
 
 // A path in the folder whose last part is the ANSI code page's bytes (std::filesystem would take
 // them for UTF-8).
-std::string In(const test::TempDir& dir, std::string_view ansi) { return dir.path().string() + "\\" + std::string(ansi); }
+std::string In(const test::TempDir& dir, std::string_view ansi) {
+    return dir.path().string() + "\\" + std::string(ansi);
+}
 
 // A handle another program holds; closed with the object.
 struct Held {
@@ -193,7 +194,8 @@ TEST(Win32Sharing, InputsAreSkippedOnlyWhenHeldWithoutSharing) {
         ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
         GameState state;
         const RunOutcome out = RunBatchConversion(dir / "*.ki2", dir / "out.mix", state);
-        const std::vector<std::string> expected = c.read ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"B"};
+        const std::vector<std::string> expected =
+            c.read ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"B"};
         EXPECT_EQ(FirstNames(test::ReadFile(dir / "out.mix")), expected);
     }
 }
@@ -314,7 +316,8 @@ std::string ReadWide(const fs::path& path) {
 // Every file of the folder by its UTF-16 name, with its bytes.
 std::map<std::wstring, std::string> Files(const fs::path& dir) {
     std::map<std::wstring, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().wstring()] = ReadWide(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename().wstring()] = ReadWide(entry.path());
     return files;
 }
 
@@ -338,66 +341,104 @@ TEST(Win32Aliases, OutputsNeverAliasAnInputAndNamesAreTheirOwn) {
         std::function<void(const fs::path&)> arrange;
         std::string pattern;  // below the folder
         std::function<std::string(const fs::path&)> output;
-        std::string message;          // "DIR" stands for the folder
-        std::string reason;           // a text the reason holds
+        std::string message;                  // "DIR" stands for the folder
+        std::string reason;                   // a text the reason holds
         std::vector<std::string> firstNames;  // of the games converted
         std::string details = {};             // a text the report's details hold
     } cases[] = {
         {"9 an input's 8.3 name as the output",
-         [](const fs::path& d) { WriteWide(d / L"games long name.mix", Game("L")); }, "*",
-         [](const fs::path& d) { return ShortName(d / L"games long name.mix"); }, "", "the same file as", {}},
+         [](const fs::path& d) { WriteWide(d / L"games long name.mix", Game("L")); },
+         "*",
+         [](const fs::path& d) { return ShortName(d / L"games long name.mix"); },
+         "",
+         "the same file as",
+         {}},
         {"9 an output hard-linked to an input",
          [](const fs::path& d) {
              WriteWide(d / L"a.ki2", Game("A"));
              CreateHardLinkW((d / L"out.mix").c_str(), (d / L"a.ki2").c_str(), nullptr);
          },
-         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "DIR\\out.mixが作成出来ません。",
-         "a KI2 file that the pattern names", {}},
+         "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\out.mix"; },
+         "DIR\\out.mixが作成出来ません。",
+         "a KI2 file that the pattern names",
+         {}},
         {"9 a move file hard-linked to an input",
          [](const fs::path& d) {
              WriteWide(d / L"a.ki2", Game("A"));
              CreateHardLinkW((d / L"out.mKF").c_str(), (d / L"a.ki2").c_str(), nullptr);
          },
-         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "DIR\\out.mKFが作成出来ません。",
-         "a KI2 file that the pattern names", {}},
+         "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\out.mix"; },
+         "DIR\\out.mKFが作成出来ません。",
+         "a KI2 file that the pattern names",
+         {}},
         {"9 an alias of a name the ANSI code page lacks, named in UTF-8",
          [](const fs::path& d) {
              WriteWide(d / L"\uD55C\uAD6D.ki2", Game("K"));
              CreateHardLinkW((d / L"out.mix").c_str(), (d / L"\uD55C\uAD6D.ki2").c_str(), nullptr);
          },
-         "*", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "DIR\\out.mixが作成出来ません。",
-         "a KI2 file that the pattern names", {}},
-        {"10 an output ending in a dot", [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); }, "*.ki2",
-         [](const fs::path& d) { return d.string() + "\\trail.mix."; }, "組盤形式ファイル名が異常です。", "", {}},
-        {"10 an output ending in a space", [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); }, "*.ki2",
-         [](const fs::path& d) { return d.string() + "\\x.mix "; }, "組盤形式ファイル名が異常です。", "", {}},
+         "*",
+         [](const fs::path& d) { return d.string() + "\\out.mix"; },
+         "DIR\\out.mixが作成出来ません。",
+         "a KI2 file that the pattern names",
+         {}},
+        {"10 an output ending in a dot",
+         [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); },
+         "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\trail.mix."; },
+         "組盤形式ファイル名が異常です。",
+         "",
+         {}},
+        {"10 an output ending in a space",
+         [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); },
+         "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\x.mix "; },
+         "組盤形式ファイル名が異常です。",
+         "",
+         {}},
         {"11 a pattern takes long names only",
          [](const fs::path& d) {
              WriteWide(d / L"a.ki2", Game("A"));
              WriteWide(d / L"b.ki2u", Game("B"));
          },
-         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "1件変換しました。", "", {"A"}},
+         "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\out.mix"; },
+         "1件変換しました。",
+         "",
+         {"A"}},
         {"12 names the ANSI code page lacks are read as themselves",
          [](const fs::path& d) {
              WriteWide(d / L"cafe.ki2", Game("C"));
              WriteWide(d / L"caf\u00E9.ki2", Game("E"));
              WriteWide(d / L"\uD55C\uAD6D.ki2", Game("K"));
          },
-         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "3件変換しました。", "", {"C", "E", "K"}},
+         "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\out.mix"; },
+         "3件変換しました。",
+         "",
+         {"C", "E", "K"}},
         {"12 such a name is shown as itself",
          [](const fs::path& d) {
              WriteWide(d / L"a.ki2", Game("A"));
              WriteWide(d / L"\uD55C\uAD6D \U0001F600.ki2", "no game here\n");
          },
-         "*.ki2", [](const fs::path& d) { return d.string() + "\\out.mix"; }, "1件変換しました。", "", {"A"},
+         "*.ki2",
+         [](const fs::path& d) { return d.string() + "\\out.mix"; },
+         "1件変換しました。",
+         "",
+         {"A"},
          "한국 😀.ki2: no game"},
-        {"13 an output on a drive without a folder", [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); },
+        {"13 an output on a drive without a folder",
+         [](const fs::path& d) { WriteWide(d / L"a.ki2", Game("A")); },
          "*.ki2",
          [](const fs::path& d) {
              SetCurrentDirectoryW(d.c_str());
              return d.string().substr(0, 2) + "out.mix";
          },
-         "1件変換しました。", "", {"A"}},
+         "1件変換しました。",
+         "",
+         {"A"}},
     };
     const fs::path here = fs::current_path();
     for (const auto& c : cases) {
@@ -414,9 +455,11 @@ TEST(Win32Aliases, OutputsNeverAliasAnInputAndNamesAreTheirOwn) {
         const std::string details = ReportDetails(report, false, Language::English);
         EXPECT_NE(details.find(c.details), std::string::npos) << details;
         std::string message = c.message.empty() ? output + "が作成出来ません。" : c.message;
-        for (std::size_t at; (at = message.find("DIR")) != std::string::npos;) message.replace(at, 3, dir.path().string());
+        for (std::size_t at; (at = message.find("DIR")) != std::string::npos;)
+            message.replace(at, 3, dir.path().string());
         std::string reason = c.reason;
-        for (std::size_t at; (at = reason.find("DIR")) != std::string::npos;) reason.replace(at, 3, dir.path().string());
+        for (std::size_t at; (at = reason.find("DIR")) != std::string::npos;)
+            reason.replace(at, 3, dir.path().string());
         EXPECT_EQ(out.message, message);
         EXPECT_NE(out.reason.find(reason), std::string::npos) << out.reason;
         auto after = Files(dir.path());
@@ -499,7 +542,8 @@ TEST(Win32Crash, KilledRunsLeaveThePreviousPairNoGamesOrTheNewPair) {
             // Killed between the two renames: the previous file lies beside under its aside name (and the
             // new one, when the kill came as it was about to take the name, under its temporary name).
             const std::string& previousFile = fs::exists(dir / "out.mix") ? oldMoves : oldList;
-            const auto aside = std::find_if(side.begin(), side.end(), [](const std::string& s) { return s.ends_with(".old"); });
+            const auto aside =
+                std::find_if(side.begin(), side.end(), [](const std::string& s) { return s.ends_with(".old"); });
             ASSERT_NE(aside, side.end());
             EXPECT_EQ(test::ReadFile(dir / *aside), previousFile);
             for (const std::string& s : side) {
@@ -513,7 +557,8 @@ TEST(Win32Crash, KilledRunsLeaveThePreviousPairNoGamesOrTheNewPair) {
         if (list == oldList && moves == oldMoves) ++previous;
         else if (Count(list) == 0) ++none;
         else if (list == newList && moves == newMoves) ++fresh;
-        else ADD_FAILURE() << "a mixture: " << list.size() << " and " << moves.size() << " bytes, count " << Count(list);
+        else
+            ADD_FAILURE() << "a mixture: " << list.size() << " and " << moves.size() << " bytes, count " << Count(list);
     }
     std::printf("killed runs left: %d previous pairs, %d lists of 0 games, %d new pairs\n", previous, none, fresh);
 }

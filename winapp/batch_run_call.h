@@ -7,6 +7,6 @@
 #include "convert/batch_run.h"
 #include "convert/run_report.h"
 
-using BatchRunCall = std::function<kumiban::RunOutcome(
-    std::string_view inputPattern, std::string_view outputPath, kumiban::GameState& state,
-    const kumiban::RunOptions& options, kumiban::RunReport* report, kumiban::RunControl* control)>;
+using BatchRunCall = std::function<kumiban::RunOutcome(std::string_view inputPattern, std::string_view outputPath,
+                                                       kumiban::GameState& state, const kumiban::RunOptions& options,
+                                                       kumiban::RunReport* report, kumiban::RunControl* control)>;

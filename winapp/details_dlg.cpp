@@ -32,22 +32,22 @@ BOOL CDetailsDlg::OnInitDialog() {
 
 INT_PTR CDetailsDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     switch (message) {
-    case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) Layout(LOWORD(lParam), HIWORD(lParam));
-        return TRUE;
-    case WM_GETMINMAXINFO:
-        if (smallest_.cx) {
-            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest_.cx, smallest_.cy};
-            handled = true;
-        }
-        return FALSE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_DETAILS_COPY && HIWORD(wParam) == BN_CLICKED) {
-            handled = true;
-            CopyText();
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) Layout(LOWORD(lParam), HIWORD(lParam));
             return TRUE;
-        }
-        break;
+        case WM_GETMINMAXINFO:
+            if (smallest_.cx) {
+                reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest_.cx, smallest_.cy};
+                handled = true;
+            }
+            return FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDC_DETAILS_COPY && HIWORD(wParam) == BN_CLICKED) {
+                handled = true;
+                CopyText();
+                return TRUE;
+            }
+            break;
     }
     return ModalDialog::OnMessage(message, wParam, lParam, handled);
 }

@@ -15,11 +15,16 @@ constexpr UINT_PTR kLimitId = 0x4B42;  // one subclass a field, whatever the lim
 // paste and undo commands, its context menu, and the input method's results.
 bool TakesUserText(UINT message) {
     switch (message) {
-    case WM_CHAR: case WM_KEYDOWN: case WM_PASTE: case WM_UNDO: case EM_UNDO: case WM_CONTEXTMENU:
-    case WM_IME_CHAR: case WM_IME_COMPOSITION: case WM_IME_ENDCOMPOSITION:
-        return true;
-    default:
-        return false;
+        case WM_CHAR:
+        case WM_KEYDOWN:
+        case WM_PASTE:
+        case WM_UNDO:
+        case EM_UNDO:
+        case WM_CONTEXTMENU:
+        case WM_IME_CHAR:
+        case WM_IME_COMPOSITION:
+        case WM_IME_ENDCOMPOSITION: return true;
+        default: return false;
     }
 }
 
@@ -37,8 +42,8 @@ void CutToLimit(HWND edit, const std::wstring& before, const std::wstring& after
     while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
     while (tail > 0 && InsidePair(after, after.size() - tail)) --tail;
     const std::size_t end = after.size() - tail;
-    const int kept = AnsiBytes(after.data(), static_cast<int>(head)) +
-                     AnsiBytes(after.data() + end, static_cast<int>(tail));
+    const int kept =
+        AnsiBytes(after.data(), static_cast<int>(head)) + AnsiBytes(after.data() + end, static_cast<int>(tail));
     std::size_t fits = head;
     for (std::size_t next = head; next < end; fits = next) {
         next += InsidePair(after, next + 1) ? 2 : 1;

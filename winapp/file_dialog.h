@@ -7,12 +7,12 @@
 #include <string_view>
 
 struct FileDialogRequest {
-    bool open;                 // else save
+    bool open;  // else save
     std::wstring_view title;
     std::wstring_view filter;  // "description|pattern|...||"
     DWORD flags;               // OFN_...
     std::wstring_view defaultExtension;
-    std::string initial;       // ANSI code page bytes
+    std::string initial;  // ANSI code page bytes
 };
 
 // The chosen file's full path as the ANSI code page's bytes; nothing when the user cancels.

@@ -94,51 +94,45 @@ void CKumibanDlg::DoDataExchange(DataExchange& exchange) {
 
 INT_PTR CKumibanDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     switch (message) {
-    case WM_SYSCOMMAND:
-        OnSysCommand(static_cast<UINT>(wParam), lParam, handled);
-        return TRUE;
-    case WM_PAINT:
-        handled = OnPaint();
-        return TRUE;
-    case WM_QUERYDRAGICON:
-        handled = true;
-        return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
-    case WM_TIMER:
-        if (wParam != kProgressTimer) break;
-        handled = true;
-        OnShowProgress();
-        return TRUE;
-    case WM_RUN_ENDED:
-        handled = true;
-        OnRunEnded();
-        return TRUE;
-    case WM_COMMAND:
-        if (HIWORD(wParam) != BN_CLICKED) break;
-        handled = true;
-        switch (LOWORD(wParam)) {
-        case IDC_BROWSE_KI2: OnBrowseKi2(); return TRUE;
-        case IDC_BROWSE_OUTPUT: OnBrowseOutput(); return TRUE;
-        case IDOK: OnConvert(); return TRUE;
-        }
-        handled = false;
-        break;
+        case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam, handled); return TRUE;
+        case WM_PAINT: handled = OnPaint(); return TRUE;
+        case WM_QUERYDRAGICON: handled = true; return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
+        case WM_TIMER:
+            if (wParam != kProgressTimer) break;
+            handled = true;
+            OnShowProgress();
+            return TRUE;
+        case WM_RUN_ENDED:
+            handled = true;
+            OnRunEnded();
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wParam) != BN_CLICKED) break;
+            handled = true;
+            switch (LOWORD(wParam)) {
+                case IDC_BROWSE_KI2: OnBrowseKi2(); return TRUE;
+                case IDC_BROWSE_OUTPUT: OnBrowseOutput(); return TRUE;
+                case IDOK: OnConvert(); return TRUE;
+            }
+            handled = false;
+            break;
     }
     return ModalDialog::OnMessage(message, wParam, lParam, handled);
 }
 
 void CKumibanDlg::OnSysCommand(UINT id, LPARAM, bool& handled) {
     switch (id & 0xFFF0) {
-    case IDM_ABOUTBOX: {
-        handled = true;
-        if (running_) return;
-        CAboutDlg about;
-        about.DoModal(hwnd());
-        return;
-    }
-    case IDM_LENIENT:
-        handled = true;
-        OnLenient();
-        return;
+        case IDM_ABOUTBOX: {
+            handled = true;
+            if (running_) return;
+            CAboutDlg about;
+            about.DoModal(hwnd());
+            return;
+        }
+        case IDM_LENIENT:
+            handled = true;
+            OnLenient();
+            return;
     }
 }
 
@@ -211,10 +205,8 @@ void CKumibanDlg::OnShowProgress() {
 void CKumibanDlg::OnRunEnded() {
     if (!running_) return;
     runEnded_ = true;
-    if (progress_)
-        progress_->Close();  // FinishRun follows once the progress dialog has gone
-    else
-        FinishRun();
+    if (progress_) progress_->Close();  // FinishRun follows once the progress dialog has gone
+    else FinishRun();
 }
 
 void CKumibanDlg::FinishRun() {

@@ -42,16 +42,16 @@ private:
     CKumibanApp& app_;
     HICON icon_;
     HICON smallIcon_;
-    std::string ki2Path_;     // ANSI code page bytes, as the engine takes them
+    std::string ki2Path_;  // ANSI code page bytes, as the engine takes them
     std::string outputPath_;
-    bool lenient_ = false;    // the system menu's item, remembered in section Options
+    bool lenient_ = false;  // the system menu's item, remembered in section Options
     kumiban::GameState state_;
     const std::string section_ = "File";
 
     ConversionThread conversion_{state_};
-    kumiban::RunOptions runOptions_;  // of the run that is on, or was last; in the language of the code page
-    bool running_ = false;    // from a convert press until its run's end has been taken
-    bool runEnded_ = false;   // the run's thread has said so
-    bool closing_ = false;    // the dialog ends when the run has
+    kumiban::RunOptions runOptions_;    // of the run that is on, or was last; in the language of the code page
+    bool running_ = false;              // from a convert press until its run's end has been taken
+    bool runEnded_ = false;             // the run's thread has said so
+    bool closing_ = false;              // the dialog ends when the run has
     CProgressDlg* progress_ = nullptr;  // while it shows
 };

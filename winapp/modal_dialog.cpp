@@ -36,10 +36,8 @@ void DataExchange::Text(int id, std::string& value) {
     if (failed_) return;
     lastField_ = id;
     const HWND field = GetDlgItem(dialog_, id);
-    if (save_)
-        value = AnsiFromWide(WindowText(field));
-    else
-        SetWindowTextW(field, WideFromAnsi(value).c_str());
+    if (save_) value = AnsiFromWide(WindowText(field));
+    else SetWindowTextW(field, WideFromAnsi(value).c_str());
 }
 
 void DataExchange::MaxChars(const std::string& value, int maxChars) {
@@ -99,10 +97,8 @@ void ModalDialog::CenterUnlessMoved(const RECT& before) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(owner ? owner : hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
-    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
-        GetWindowRect(owner, &area);
-    else
-        area = monitor.rcWork;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    else area = monitor.rcWork;
     const int width = now.right - now.left, height = now.bottom - now.top;
     int x = (area.left + area.right - width) / 2, y = (area.top + area.bottom - height) / 2;
     // Kept whole on the screen.

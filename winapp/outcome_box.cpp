@@ -18,8 +18,7 @@ struct DetailsBox {
 };
 thread_local DetailsBox* showing = nullptr;
 
-LRESULT CALLBACK TakeDetailsButton(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR details) {
+LRESULT CALLBACK TakeDetailsButton(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR details) {
     const bool asked = message == WM_HELP || (message == WM_COMMAND && LOWORD(wParam) == IDHELP);
     if (message == WM_NCDESTROY) RemoveWindowSubclass(box, TakeDetailsButton, kDetailsId);
     if (!asked) return DefSubclassProc(box, message, wParam, lParam);

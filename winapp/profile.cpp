@@ -7,8 +7,7 @@
 #include "winapp/ansi_text.h"
 
 std::wstring Profile::KeyPath(std::string_view section) const {
-    return L"Software\\" + WideFromAnsi(company_) + L'\\' + WideFromAnsi(application_) + L'\\' +
-           WideFromAnsi(section);
+    return L"Software\\" + WideFromAnsi(company_) + L'\\' + WideFromAnsi(application_) + L'\\' + WideFromAnsi(section);
 }
 
 std::string Profile::GetProfileString(std::string_view section, std::string_view entry,

@@ -1,11 +1,13 @@
 // The dialog on real widgets: settings in a temporary configuration folder, real conversion runs on KI2
 // files in a temporary folder, message boxes and file dialogs answered as a user would.
-#include <cerrno>
-#include <cstring>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include <QAction>
 #include <QClipboard>
@@ -27,14 +29,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QTableView>
 #include <QtTest>
-#include <qpa/qwindowsysteminterface.h>
-
-#include <thread>
 
 #include "app/about_dlg.h"
 #include "app/kumiban_app.h"
@@ -47,9 +46,7 @@ Q_DECLARE_METATYPE(DialogLanguage)
 
 namespace {
 
-int Le16(const QByteArray& bytes, int at) {
-    return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
-}
+int Le16(const QByteArray& bytes, int at) { return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8; }
 
 // A game without a date line, so that its entry shows the date the state held before it.
 const QString kDatelessGame = QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩\nまで2手で先手の勝ち\n");
@@ -59,7 +56,8 @@ const QString kDatelessGame = QStringLiteral("先手：甲\n後手：乙\n▲７
 int TitleBarWidth(const QString& caption) {
     QFont bold = QApplication::font("QMessageBox");
     bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(caption) + 5 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(bold).horizontalAdvance(caption) +
+           5 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 // Counts the events of one type that a widget receives.
@@ -103,7 +101,8 @@ kumiban::RunOutcome CancelledMidway(std::string_view pattern, std::string_view o
 }
 
 // A game whose third move drops a bishop that the mover does not hold.
-const QString kDropNotHeld = QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n");
+const QString kDropNotHeld =
+    QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n");
 
 struct Box {
     QString title, text, informative;
@@ -132,8 +131,12 @@ private:
     void CopySample(const char* name) {
         QVERIFY(QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/%1").arg(QLatin1String(name)), Work(name)));
     }
-    static QString Entry(const char* key) { return QSettings().value(QStringLiteral("File/") + QString::fromUtf8(key)).toString(); }
-    static bool HasEntry(const char* key) { return QSettings().contains(QStringLiteral("File/") + QString::fromUtf8(key)); }
+    static QString Entry(const char* key) {
+        return QSettings().value(QStringLiteral("File/") + QString::fromUtf8(key)).toString();
+    }
+    static bool HasEntry(const char* key) {
+        return QSettings().contains(QStringLiteral("File/") + QString::fromUtf8(key));
+    }
 
     // Calls handle once with the first visible widget of type W; the handler must close it.
     template <class W>
@@ -245,7 +248,8 @@ private slots:
             Child<QLineEdit>(dlg, "ki2Path")->setText(Work("utf8.ki2"));
             Child<QLineEdit>(dlg, "outputPath")->setText(Work("games.mix"));
             QVERIFY(Convert(dlg));
-            QCOMPARE(boxes_.last().text, lenient ? QStringLiteral("1件変換しました。") : QStringLiteral("0件変換しました。"));
+            QCOMPARE(boxes_.last().text,
+                     lenient ? QStringLiteral("1件変換しました。") : QStringLiteral("0件変換しました。"));
             QCOMPARE(boxes_.last().details, !lenient);
             if (!lenient)
                 QVERIFY2(boxes_.last().informative.contains(QStringLiteral("1 of 1 file gave no game")),
@@ -261,12 +265,26 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("informative");  // under the message: the system's reason behind a failure
-        QTest::newRow("empty KI2 path") << "" << "{dir}/games.mix" << "KI2ファイル名を指定してください。" << "";
-        QTest::newRow("output name too short") << "{dir}/*.ki2" << "a.mi" << "組盤形式ファイル名が異常です。" << "";
-        QTest::newRow("output folder missing") << "{dir}/*.ki2" << "{dir}/none/games.mix"
-                                               << "{dir}/none/games.mixが作成出来ません。" << QString::fromLocal8Bit(std::strerror(ENOENT));
-        QTest::newRow("nothing matches") << "{dir}/*.kif" << "{dir}/games.mix" << "変換対象ファイルが存在しません。" << "";
-        QTest::newRow("two games") << "{dir}/real*.ki2" << "{dir}/games.mix" << "2件変換しました。" << "";
+        QTest::newRow("empty KI2 path") << ""
+                                        << "{dir}/games.mix"
+                                        << "KI2ファイル名を指定してください。"
+                                        << "";
+        QTest::newRow("output name too short") << "{dir}/*.ki2"
+                                               << "a.mi"
+                                               << "組盤形式ファイル名が異常です。"
+                                               << "";
+        QTest::newRow("output folder missing")
+            << "{dir}/*.ki2"
+            << "{dir}/none/games.mix"
+            << "{dir}/none/games.mixが作成出来ません。" << QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("nothing matches") << "{dir}/*.kif"
+                                         << "{dir}/games.mix"
+                                         << "変換対象ファイルが存在しません。"
+                                         << "";
+        QTest::newRow("two games") << "{dir}/real*.ki2"
+                                   << "{dir}/games.mix"
+                                   << "2件変換しました。"
+                                   << "";
     }
 
     void ConvertPressStoresPathsAndShowsTheRunsMessage() {
@@ -335,8 +353,16 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("otherBrowse");
         QTest::addColumn<QString>("otherEntry");
-        QTest::newRow("KI2 field") << "ki2Browse" << "ki2Path" << "KI2" << "outputBrowse" << "組盤";
-        QTest::newRow("output field") << "outputBrowse" << "outputPath" << "組盤" << "ki2Browse" << "KI2";
+        QTest::newRow("KI2 field") << "ki2Browse"
+                                   << "ki2Path"
+                                   << "KI2"
+                                   << "outputBrowse"
+                                   << "組盤";
+        QTest::newRow("output field") << "outputBrowse"
+                                      << "outputPath"
+                                      << "組盤"
+                                      << "ki2Browse"
+                                      << "KI2";
     }
 
     void OverlongFieldWarnsAndStopsEverything() {
@@ -403,13 +429,22 @@ private slots:
         QTest::addColumn<bool>("saving");
         const QStringList ki2Filters = {"KI2 FILES (*.ki2)", "TEXT FILES (*.txt)", "All FILES (*)"};
         const QStringList outputFilters = {"組盤 FILES (*.mix)", "All FILES (*)"};
-        QTest::newRow("KI2 cancelled") << "ki2Browse" << "ki2Path" << "" << "SET KI2 FILE NAME" << ki2Filters << false;
-        QTest::newRow("KI2 confirmed") << "ki2Browse" << "ki2Path" << "{dir}/real01.ki2" << "SET KI2 FILE NAME"
-                                       << ki2Filters << false;
-        QTest::newRow("output cancelled") << "outputBrowse" << "outputPath" << "" << "SET 組盤 FILE NAME"
-                                          << outputFilters << true;
-        QTest::newRow("output confirmed") << "outputBrowse" << "outputPath" << "{dir}/new.mix" << "SET 組盤 FILE NAME"
-                                          << outputFilters << true;
+        QTest::newRow("KI2 cancelled") << "ki2Browse"
+                                       << "ki2Path"
+                                       << ""
+                                       << "SET KI2 FILE NAME" << ki2Filters << false;
+        QTest::newRow("KI2 confirmed") << "ki2Browse"
+                                       << "ki2Path"
+                                       << "{dir}/real01.ki2"
+                                       << "SET KI2 FILE NAME" << ki2Filters << false;
+        QTest::newRow("output cancelled") << "outputBrowse"
+                                          << "outputPath"
+                                          << ""
+                                          << "SET 組盤 FILE NAME" << outputFilters << true;
+        QTest::newRow("output confirmed") << "outputBrowse"
+                                          << "outputPath"
+                                          << "{dir}/new.mix"
+                                          << "SET 組盤 FILE NAME" << outputFilters << true;
     }
 
     void BrowseTakesAConfirmedFileAndACancelChangesNothing() {
@@ -441,8 +476,8 @@ private slots:
         };
         std::optional<Shown> shown;
         WhenShown<QFileDialog>([&](QFileDialog* fd) {
-            shown = Shown{fd->windowTitle(), fd->defaultSuffix(), fd->selectedFiles().value(0), fd->nameFilters(),
-                          fd->acceptMode(), fd->fileMode()};
+            shown = Shown{fd->windowTitle(), fd->defaultSuffix(), fd->selectedFiles().value(0),
+                          fd->nameFilters(), fd->acceptMode(),    fd->fileMode()};
             if (chosen.isEmpty()) return fd->reject();
             // selectFile() leaves the name field as it is while the field has the focus (a user typing in
             // it), and whether it has it turns on when the window happens to be activated.
@@ -475,8 +510,8 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QByteArray>("firstName");
         const QByteArray name = Sjis(QStringLiteral("甲")) + QByteArray(10, '\0');
-        QTest::newRow("15:30 UTC, 31 December") << QDateTime({2026, 12, 31}, {15, 30}, Qt::UTC) << QDate(2027, 1, 1)
-                                                 << name;
+        QTest::newRow("15:30 UTC, 31 December")
+            << QDateTime({2026, 12, 31}, {15, 30}, Qt::UTC) << QDate(2027, 1, 1) << name;
         QTest::newRow("14:59:59 UTC, 31 December")
             << QDateTime({2026, 12, 31}, {14, 59, 59}, Qt::UTC) << QDate(2026, 12, 31) << name;
     }
@@ -531,13 +566,20 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("editItems");  // the menu begins with the field's editing items
-        QTest::newRow("F1") << "F1" << "ki2Path" << false;
-        QTest::newRow("right click on a label") << "click" << "ki2Label" << false;
-        QTest::newRow("right click in a path field") << "click" << "outputPath" << true;
-        QTest::newRow("Menu key in a path field") << "Menu" << "ki2Path" << true;
-        QTest::newRow("Shift+F10 in a path field") << "Shift+F10" << "outputPath" << true;
-        QTest::newRow("Menu key on a button") << "Menu" << "convertButton" << false;
-        QTest::newRow("Shift+F10 on a button") << "Shift+F10" << "exitButton" << false;
+        QTest::newRow("F1") << "F1"
+                            << "ki2Path" << false;
+        QTest::newRow("right click on a label") << "click"
+                                                << "ki2Label" << false;
+        QTest::newRow("right click in a path field") << "click"
+                                                     << "outputPath" << true;
+        QTest::newRow("Menu key in a path field") << "Menu"
+                                                  << "ki2Path" << true;
+        QTest::newRow("Shift+F10 in a path field") << "Shift+F10"
+                                                   << "outputPath" << true;
+        QTest::newRow("Menu key on a button") << "Menu"
+                                              << "convertButton" << false;
+        QTest::newRow("Shift+F10 on a button") << "Shift+F10"
+                                               << "exitButton" << false;
     }
 
     void AboutBoxOpensFromF1AndTheContextMenu() {
@@ -647,9 +689,12 @@ private slots:
         QTest::addColumn<QString>("browse");
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("KI2 confirmed") << "ki2Browse" << "ki2Path" << true;
-        QTest::newRow("KI2 cancelled") << "ki2Browse" << "ki2Path" << false;
-        QTest::newRow("output confirmed") << "outputBrowse" << "outputPath" << true;
+        QTest::newRow("KI2 confirmed") << "ki2Browse"
+                                       << "ki2Path" << true;
+        QTest::newRow("KI2 cancelled") << "ki2Browse"
+                                       << "ki2Path" << false;
+        QTest::newRow("output confirmed") << "outputBrowse"
+                                          << "outputPath" << true;
     }
 
     void FocusComesBackAfterAFileDialog() {
@@ -696,7 +741,8 @@ private slots:
     void ACancelledRunSaysThatNothingWasWritten() {
         const QByteArray game = Sjis(kDropNotHeld);
         // Enough files that the run is still reading when the cancel reaches it, on every thread it has.
-        for (int i = 0; i < 5000; ++i) QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 5, 10, QLatin1Char('0'))), game));
+        for (int i = 0; i < 5000; ++i)
+            QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 5, 10, QLatin1Char('0'))), game));
         const QByteArray oldList = "a game list from before", oldMoves = "its moves";
         QVERIFY(WriteAll(Work("games.mix"), oldList));
         QVERIFY(WriteAll(Work("games.mKF"), oldMoves));
@@ -728,18 +774,18 @@ private slots:
         QTest::addColumn<QString>("saveTitle");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("cut");  // the note on the game cut at 256 moves
-        QTest::newRow("English") << DialogLanguage::English << QStringList{"File", "Game", "Ply", "Move", "Note"}
-                                 << "Save the report"
-                                 << "1 of 4 files gave no game; 1 of 3 games holds moves in doubt; 1 game was cut at the "
-                                    "256 moves a game can hold; 1 file looks like KIF, CSA or KI2 in UTF-8 or UTF-16, "
-                                    "which --lenient (ほかの書式の棋譜も読む) reads."
-                                 << "cut at the 256 moves a game can hold: 4 moves from move 257 on not stored";
-        QTest::newRow("Japanese") << DialogLanguage::Japanese << QStringList{"ファイル", "局", "手数", "指し手", "注記"}
-                                  << "詳細を保存"
-                                  << "4ファイル中1ファイルは棋譜になりませんでした。3局中1局に疑わしい指し手があります。"
-                                     "1局は保存できる256手で切りました。1ファイルはKIF、CSAまたはUTF-8/UTF-16のKI2のようです。"
-                                     "--lenient (ほかの書式の棋譜も読む) で読めます。"
-                                  << "保存できる256手で切りました。257手目からの4手は保存していません";
+        QTest::newRow("English")
+            << DialogLanguage::English << QStringList{"File", "Game", "Ply", "Move", "Note"} << "Save the report"
+            << "1 of 4 files gave no game; 1 of 3 games holds moves in doubt; 1 game was cut at the "
+               "256 moves a game can hold; 1 file looks like KIF, CSA or KI2 in UTF-8 or UTF-16, "
+               "which --lenient (ほかの書式の棋譜も読む) reads."
+            << "cut at the 256 moves a game can hold: 4 moves from move 257 on not stored";
+        QTest::newRow("Japanese")
+            << DialogLanguage::Japanese << QStringList{"ファイル", "局", "手数", "指し手", "注記"} << "詳細を保存"
+            << "4ファイル中1ファイルは棋譜になりませんでした。3局中1局に疑わしい指し手があります。"
+               "1局は保存できる256手で切りました。1ファイルはKIF、CSAまたはUTF-8/UTF-16のKI2のようです。"
+               "--lenient (ほかの書式の棋譜も読む) で読めます。"
+            << "保存できる256手で切りました。257手目からの4手は保存していません";
     }
 
     void ReportWindowShowsTheNotesAndSavesTheReportAsTheCommandLineWritesIt() {
@@ -787,7 +833,8 @@ private slots:
         const auto number = [](int n) { return n ? QString::number(n) : QString(); };
         QList<QStringList> expected;
         for (const kumiban::ReportLine& line : kumiban::ReportDetailLines(report->Report(), false, language))
-            expected << QStringList{text(line.file), number(line.game), number(line.ply), text(line.move), text(line.note)};
+            expected << QStringList{text(line.file), number(line.game), number(line.ply), text(line.move),
+                                    text(line.note)};
         QCOMPARE(rows, expected);
         QCOMPARE(rows.size(), 5);  // b: no game; c: a move, the date; d: cut, the date
         QCOMPARE(rows[3], (QStringList{"d.ki2", "3", "", "", cut}));
@@ -811,8 +858,9 @@ private slots:
         saveTo = Work("none/saved.jsonl");
         Press(*report, "saveButton");
         QCOMPARE(boxes_.size(), 2);
-        QCOMPARE(boxes_[1].text, language == DialogLanguage::Japanese ? saveTo + QStringLiteral("に書き込み出来ません。")
-                                                                      : saveTo + QStringLiteral(" cannot be written."));
+        QCOMPARE(boxes_[1].text, language == DialogLanguage::Japanese
+                                     ? saveTo + QStringLiteral("に書き込み出来ません。")
+                                     : saveTo + QStringLiteral(" cannot be written."));
         QVERIFY(!boxes_[1].informative.isEmpty());
         QVERIFY(!QFileInfo::exists(Work("none")));
 
@@ -865,7 +913,8 @@ private slots:
     void RunGoesOnBesideTheWindow() {
         constexpr int kFiles = 2000;
         const QByteArray game = ReadAll(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real01.ki2"));
-        for (int i = 0; i < kFiles; ++i) QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game));
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(WriteAll(Work(QStringLiteral("g%1.ki2").arg(i, 4, 10, QLatin1Char('0'))), game));
         CKumibanDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -948,8 +997,9 @@ private slots:
         WhenShown<QProgressDialog>([&](QProgressDialog* progress) {
             auto* bar = progress->findChild<QProgressBar*>();
             auto* cancel = progress->findChild<QPushButton*>();
-            shown = Shown{progress->windowTitle(), progress->labelText(), bar ? bar->text() : QString(),
-                          cancel ? cancel->text() : QString(), progress->windowModality(), clock.elapsed()};
+            shown = Shown{progress->windowTitle(),       progress->labelText(),
+                          bar ? bar->text() : QString(), cancel ? cancel->text() : QString(),
+                          progress->windowModality(),    clock.elapsed()};
             if (byEscape || !cancel) QTest::keyClick(progress, Qt::Key_Escape);
             else cancel->click();
         });
@@ -1044,10 +1094,12 @@ private slots:
         QTest::addColumn<QString>("err");  // how standard error starts; a message is one line
         const QStringList none, offscreen{"QT_QPA_PLATFORM=offscreen"};
         QTest::newRow("--help") << QStringList{"--help"} << none << 0
-                                << "Usage: kumiban [--help | --version | --view GAMELIST]\n" << "";
+                                << "Usage: kumiban [--help | --version | --view GAMELIST]\n"
+                                << "";
         QTest::newRow("-h after a Qt option") << QStringList{"-style", "fusion", "-h"} << none << 0 << "Usage: kumiban"
                                               << "";
-        QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban " KUMIBAN_VERSION "\n" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << none << 0 << "kumiban " KUMIBAN_VERSION "\n"
+                                   << "";
         QTest::newRow("unknown option")
             << QStringList{"--frobnicate"} << offscreen << 2 << ""
             << "kumiban: unrecognized option '--frobnicate'\nTry 'kumiban --help' for more information.\n";
@@ -1055,13 +1107,16 @@ private slots:
                                      << "kumiban: unexpected argument 'games.ki2'\n";
         // Qt takes its own options, -platform naming the display among them; what it leaves is refused.
         QTest::newRow("Qt's options") << QStringList{"-platform", "offscreen", "-reverse", "-style", "fusion", "-x"}
-                                      << none << 2 << "" << "kumiban: unrecognized option '-x'\n";
-        QTest::newRow("no display") << none << none << 1 << ""
-                                    << "kumiban: no display can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n";
+                                      << none << 2 << ""
+                                      << "kumiban: unrecognized option '-x'\n";
+        QTest::newRow("no display")
+            << none << none << 1 << ""
+            << "kumiban: no display can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n";
         QTest::newRow("display not there") << none << QStringList{"DISPLAY=:4095"} << 1 << ""
                                            << "kumiban: no display can be opened: could not connect to display :4095";
-        QTest::newRow("platform not there") << none << QStringList{"QT_QPA_PLATFORM=none-such"} << 1 << ""
-                                            << "kumiban: no display can be opened: Could not find the Qt platform plugin";
+        QTest::newRow("platform not there")
+            << none << QStringList{"QT_QPA_PLATFORM=none-such"} << 1 << ""
+            << "kumiban: no display can be opened: Could not find the Qt platform plugin";
     }
 
     void HelpVersionAndNoDisplay() {
@@ -1071,7 +1126,8 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
         for (const QString& set : env) environment.insert(set.section('=', 0, 0), set.section('=', 1));
         const QTemporaryDir runtime;  // else Qt warns of its absence on standard error
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());

@@ -42,7 +42,8 @@ public:
         QRect area;
         for (const QWidget* window : windows) area |= window->frameGeometry();
         area = area.adjusted(-12, -12, 12, 12) & QGuiApplication::primaryScreen()->geometry();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         const QString path = QDir(folder_).filePath(QStringLiteral("qt-%1-%2.png").arg(QLatin1String(name), suffix_));
         if (!shot.save(path)) qFatal("cannot save %s", qPrintable(path));
         std::printf("%s\n", qPrintable(path));
@@ -57,11 +58,13 @@ private:
 template <class W>
 W* Shown() {
     W* found = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<W*>(window); w && w->isVisible()) found = w;
-        return found != nullptr;
-    }, 10000);
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<W*>(window); w && w->isVisible()) found = w;
+            return found != nullptr;
+        },
+        10000);
     if (!shown) qFatal("no %s shown", W::staticMetaObject.className());
     return found;
 }
@@ -113,7 +116,8 @@ int main(int argc, char** argv) {
     QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real01.ki2"), dir + "/01.ki2");
     QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/real02.ki2"), dir + "/02.ki2");
     QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2-utf8/real03.ki2"), dir + "/03-utf8.ki2");
-    Expect(WriteAll(dir + "/04.ki2", Sjis(QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n"))),
+    Expect(WriteAll(dir + "/04.ki2",
+                    Sjis(QStringLiteral("先手：甲\n後手：乙\n▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n"))),
            "writing 04.ki2");
     Expect(WriteAll(dir + "/05.ki2", Sjis(KingsGame(262))), "writing 05.ki2");
 
@@ -186,14 +190,14 @@ int main(int argc, char** argv) {
     Expect(QDir().mkpath(all), "making the folder");
     for (const QString& name : QDir(QStringLiteral(KUMIBAN_SAMPLES "/ki2")).entryList({QStringLiteral("*.ki2")}))
         QFile::copy(QStringLiteral(KUMIBAN_SAMPLES "/ki2/") + name, all + '/' + name);
-    Expect(WriteAll(all + "/x-drop.ki2", Sjis(QStringLiteral("開始日時：2024/05/06\n先手：甲\n後手：乙\n"
-                                                             "▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n"))),
-           "writing x-drop.ki2");
+    Expect(
+        WriteAll(all + "/x-drop.ki2", Sjis(QStringLiteral("開始日時：2024/05/06\n先手：甲\n後手：乙\n"
+                                                          "▲７六歩    △３四歩    ▲５五角打\nまで3手で後手の勝ち\n"))),
+        "writing x-drop.ki2");
     ki2->setText(all + "/*.ki2");
     output->setText(all + "/games.mix");
-    WhenShown<QMessageBox>(&app, [&](QMessageBox* box) {
-        box->findChild<QPushButton*>(QStringLiteral("viewButton"))->click();
-    });
+    WhenShown<QMessageBox>(
+        &app, [&](QMessageBox* box) { box->findChild<QPushButton*>(QStringLiteral("viewButton"))->click(); });
     convert->click();
     CViewerWnd* viewer = Shown<CViewerWnd>();
     Expect(QTest::qWaitFor([&] { return !viewer->Busy() && viewer->List().rowCount() > 0; }, 10000),

@@ -28,7 +28,9 @@ void Report(const char* what, double seconds, double target) {
     std::printf("%-34s %8.3f s   target < %.1f s%s\n", what, seconds, target, seconds < target ? "" : "   MISSED");
 }
 
-bool Settled(CViewerWnd& viewer) { return QTest::qWaitFor([&] { return !viewer.Busy(); }, 600000); }
+bool Settled(CViewerWnd& viewer) {
+    return QTest::qWaitFor([&] { return !viewer.Busy(); }, 600000);
+}
 
 }  // namespace
 

@@ -157,7 +157,7 @@ class ViewerTest : public QObject {
 private:
     QTemporaryDir work_;
     QString samples_, small_;
-    QStringList boxes_;  // the texts of the message boxes closed by CloseBoxes
+    QStringList boxes_;       // the texts of the message boxes closed by CloseBoxes
     bool answering_ = false;  // a test answers the message boxes itself
 
     QString Work(const QString& name) const { return work_.filePath(name); }

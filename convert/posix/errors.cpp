@@ -17,13 +17,21 @@ ErrorKind KindOf(SystemError error) {
     if (error.code == ReplacedError().code) return ErrorKind::Replaced;
     switch (error.code) {
         case ENOENT: return ErrorKind::NotThere;
-        case ENOTDIR: case ELOOP: case ENXIO: case ENODEV: case EISDIR: return ErrorKind::NotRegular;
+        case ENOTDIR:
+        case ELOOP:
+        case ENXIO:
+        case ENODEV:
+        case EISDIR: return ErrorKind::NotRegular;
         case EWOULDBLOCK: return ErrorKind::Held;
-        case EACCES: case EPERM: return ErrorKind::NoPermission;
+        case EACCES:
+        case EPERM: return ErrorKind::NoPermission;
         case ENAMETOOLONG: return ErrorKind::TooLong;
-        case EMFILE: case ENFILE: return ErrorKind::NoDescriptors;
+        case EMFILE:
+        case ENFILE: return ErrorKind::NoDescriptors;
         case EEXIST: return ErrorKind::NameTaken;
-        case EINVAL: case ENOSYS: case EOPNOTSUPP: return ErrorKind::NotSupported;
+        case EINVAL:
+        case ENOSYS:
+        case EOPNOTSUPP: return ErrorKind::NotSupported;
         default: return ErrorKind::Other;
     }
 }

@@ -120,7 +120,7 @@ SystemError ListFolder(const Folder& folder, std::string_view pattern,
         const std::string_view name = entry->d_name;
         if (name == "." || name == ".." || !matcher.Matches(name)) continue;
         // A link, or a file system that does not say: to be asked of the file itself.
-        const EntryKind kind = entry->d_type == DT_REG                                   ? EntryKind::Regular
+        const EntryKind kind = entry->d_type == DT_REG                                  ? EntryKind::Regular
                                : entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ? EntryKind::Unknown
                                                                                         : EntryKind::Other;
         visit({name, kind, static_cast<std::uint64_t>(entry->d_ino)});

@@ -40,8 +40,7 @@ void TakeOwnFileTable(const Folder& folder) {
     // The copy the thread takes keeps no other file open: the run's outputs, the program's own.
     if (fd > 3 ? ::close_range(3, fd - 1, CLOSE_RANGE_UNSHARE) == 0 : ::unshare(CLONE_FILES) == 0)
         ::close_range(fd + 1, ~0U, 0);
-    else
-        ::unshare(CLONE_FILES);
+    else ::unshare(CLONE_FILES);
 #else
     (void)folder;
 #endif

@@ -139,7 +139,8 @@ FileProbe ProbeAt(const Folder& folder, std::string_view name) {
     const Handle owned = win32::Own(file);
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info)) return {};
-    return {win32::IdOf(info), !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && GetFileType(file) == FILE_TYPE_DISK};
+    return {win32::IdOf(info),
+            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && GetFileType(file) == FILE_TYPE_DISK};
 }
 
 // ---- Reading
@@ -175,8 +176,8 @@ SystemError OpenToRead(const Folder& folder, std::string_view name, Handle& file
 
 SystemError ReadSome(const Handle& file, char* bytes, std::size_t size, std::size_t& got) {
     DWORD n = 0;
-    const BOOL ok = ReadFile(win32::AsHandle(file), bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30)), &n,
-                             nullptr);
+    const BOOL ok =
+        ReadFile(win32::AsHandle(file), bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30)), &n, nullptr);
     got = n;
     return ok ? SystemError{} : win32::LastError();
 }
@@ -197,7 +198,8 @@ SystemError WhereToWrite(std::string_view path, Folder& folder, std::string& nam
     if (file == INVALID_HANDLE_VALUE) return win32::LastError();
     const Handle owned = win32::Own(file);
     std::wstring final(32768, L'\0');
-    const DWORD size = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    const DWORD size =
+        GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
     if (size == 0 || size >= final.size()) return win32::LastError();
     final.resize(size);
     const std::size_t cut = final.find_last_of(L"\\/") + 1;
@@ -215,7 +217,8 @@ SystemError HoldFile(const Folder& folder, std::string_view name, Handle& file) 
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return NotRegularFileError();
     // A file that may not be written is not replaced either.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return {ERROR_ACCESS_DENIED};
-    const HANDLE held = CreateFileW(path.c_str(), kHeldAccess, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held =
+        CreateFileW(path.c_str(), kHeldAccess, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return win32::LastError();
     Handle owned = win32::Own(held);
     BY_HANDLE_FILE_INFORMATION info;
@@ -227,8 +230,8 @@ SystemError HoldFile(const Folder& folder, std::string_view name, Handle& file) 
 SystemError CreateHeld(const Folder& folder, std::string_view name, std::string_view bytes, Handle& file,
                        bool& writing) {
     writing = false;
-    const HANDLE made = CreateFileW(PathIn(folder, name).c_str(), kHeldAccess, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE made =
+        CreateFileW(PathIn(folder, name).c_str(), kHeldAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE) return win32::LastError();
     Handle owned = win32::Own(made);
     if (const SystemError error = WriteAll(owned, bytes.data(), bytes.size())) {
@@ -253,10 +256,11 @@ SystemError CreateNew(const Folder& folder, std::string_view name, Handle& file)
 SystemError OpenToReplace(const Folder& folder, std::string_view name, Handle& file) {
     const std::wstring path = PathIn(folder, name);
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
         return NotRegularFileError();
-    const HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE made =
+        CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE) return win32::LastError();
     Handle owned = win32::Own(made);
     if (GetFileType(made) != FILE_TYPE_DISK) return NotRegularFileError();
@@ -276,8 +280,8 @@ std::string SideName(std::string_view, Beside side) {
 
 // Marked to go at once, so that a run that dies leaves none behind.
 SystemError CreateTemporary(const Folder& folder, std::string_view name, const Handle&, Handle& file) {
-    const HANDLE made = CreateFileW(PathIn(folder, name).c_str(), kHeldAccess, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE made =
+        CreateFileW(PathIn(folder, name).c_str(), kHeldAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE) return win32::LastError();
     if (!MarkForDeletion(made, true)) {
         const SystemError error = win32::LastError();
@@ -297,7 +301,8 @@ SystemError WriteAll(const Handle& file, const void* bytes, std::size_t size) {
     const char* at = static_cast<const char*>(bytes);
     while (size) {
         DWORD n = 0;
-        if (!WriteFile(win32::AsHandle(file), at, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30)), &n, nullptr))
+        if (!WriteFile(win32::AsHandle(file), at, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30)), &n,
+                       nullptr))
             return win32::LastError();
         if (n == 0) return {ERROR_DISK_FULL};
         at += n;

@@ -29,7 +29,8 @@ bool UnfitOutputName(std::string_view path) {
 // "C:x.mix" names x.mix in the current folder of drive C:, which the system knows and the run does not.
 std::string FullOutputPath(std::string_view path) {
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    const bool driveRelative = path.size() > 2 && isLetter(path[0]) && path[1] == ':' && path[2] != '\\' && path[2] != '/';
+    const bool driveRelative =
+        path.size() > 2 && isLetter(path[0]) && path[1] == ':' && path[2] != '\\' && path[2] != '/';
     if (!driveRelative) return std::string(path);
     const std::string given(path);
     char full[MAX_PATH];
@@ -47,8 +48,8 @@ std::string DisplayPath(std::string_view path) {
     for (std::size_t i = 0; i < path.size();) {
         const std::size_t n = IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size() ? 2 : 1;
         wchar_t wide[2];
-        const int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data() + i, static_cast<int>(n),
-                                              wide, 2);
+        const int units =
+            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data() + i, static_cast<int>(n), wide, 2);
         if (units > 0) {
             out += EscapeForDisplay(win32::Utf8FromWide({wide, static_cast<std::size_t>(units)}));
             i += n;
@@ -70,8 +71,8 @@ std::string ListedName(std::string_view name) { return win32::Utf8FromWide(win32
 
 bool SameName(std::string_view a, std::string_view b) {
     const std::wstring wa = win32::WideFromUtf8(a), wb = win32::WideFromUtf8(b);
-    return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()),
-                                TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 }  // namespace kumiban

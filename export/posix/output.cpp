@@ -7,6 +7,8 @@
 // step (RENAME_NOREPLACE), or, where the file system lacks that, a hard link takes the name and the
 // temporary name goes (and where it has no hard links either, the name is looked at just before the
 // rename).
+#include "export/output.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -19,7 +21,6 @@
 #include <string>
 
 #include "convert/posix/fd.h"
-#include "export/output.h"
 
 namespace kumiban {
 namespace {
@@ -136,8 +137,7 @@ SystemError CopyToNamed(const Folder& folder, Handle& file, std::string_view nam
 
 }  // namespace
 
-SystemError PutInPlace(const Folder& folder, Handle& file, std::string_view temp, std::string_view name,
-                       bool replace) {
+SystemError PutInPlace(const Folder& folder, Handle& file, std::string_view temp, std::string_view name, bool replace) {
     const int dir = posix::Fd(folder.Get());
     std::string from = Text(temp);
     const std::string to = Text(name);

@@ -1,8 +1,9 @@
 // The export's files on Windows: a record is created under its temporary name marked to go when its
 // handle closes (so that an export that dies leaves none), and renamed through that handle, which
 // refuses an existing name in the same step unless it is to be replaced.
-#include <windows.h>
+#include "export/output.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -10,7 +11,6 @@
 
 #include "convert/win32/handle.h"
 #include "convert/win32/text.h"
-#include "export/output.h"
 
 namespace kumiban {
 
@@ -34,8 +34,7 @@ SystemError CreateRecordFile(const Folder& folder, std::string_view name, Handle
     return error;
 }
 
-SystemError PutInPlace(const Folder& folder, Handle& file, std::string_view temp, std::string_view name,
-                       bool replace) {
+SystemError PutInPlace(const Folder& folder, Handle& file, std::string_view temp, std::string_view name, bool replace) {
     SystemError error = KeepOnClose(file, true);
     if (!error) error = Rename(folder, file, temp, name, replace);
     if (error) KeepOnClose(file, false);

@@ -33,9 +33,9 @@ namespace {
 using namespace winapp_test;
 
 void Print(const std::wstring& text) {
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr),
-                     '\0');
+    std::string utf8(
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr),
+        '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
                         static_cast<int>(utf8.size()), nullptr, nullptr);
     utf8 += '\n';
@@ -239,7 +239,8 @@ int main() {
         Print(PlaceText(window));
         return 0;
     }
-    return Fail(L"usage: kumiban_drive convert PATTERN OUTPUT | start PATTERN OUTPUT | fields | show | close | "
-                L"place WINDOW | text WINDOW | press WINDOW ID | menu | unmenu | gone | window CAPTION | "
-                L"click CAPTION ID | answer CAPTION ID | unused PATH");
+    return Fail(
+        L"usage: kumiban_drive convert PATTERN OUTPUT | start PATTERN OUTPUT | fields | show | close | "
+        L"place WINDOW | text WINDOW | press WINDOW ID | menu | unmenu | gone | window CAPTION | "
+        L"click CAPTION ID | answer CAPTION ID | unused PATH");
 }

@@ -3,14 +3,13 @@
 // registry, the system menu's about box and the file dialogs.
 #include <windows.h>
 #include <commctrl.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ctime>
-#include <functional>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,7 +52,8 @@ kumiban::RunOutcome HeldBack(kumiban::RunReport*, kumiban::RunControl* control) 
     control->filesFound = 7;
     control->filesDone = 3;
     for (int waited = 0; !control->cancel && waited < 20000; waited += 2) Sleep(2);
-    return control->cancel ? kCancelled : kumiban::RunOutcome{kumiban::RunStatus::Converted, 7, "7件変換しました。", {}, {}};
+    return control->cancel ? kCancelled
+                           : kumiban::RunOutcome{kumiban::RunStatus::Converted, 7, "7件変換しました。", {}, {}};
 }
 
 std::wstring ClassOf(HWND window) {
@@ -89,13 +89,11 @@ struct TemplateFont {
 TemplateFont FontOfTemplate(int id) {
     const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
     const auto* at = static_cast<const WORD*>(LockResource(LoadResource(nullptr, found)));
-    if (!at || at[1] != 0xFFFF) return {};  // a DIALOGEX template begins with version 1 and 0xFFFF
+    if (!at || at[1] != 0xFFFF) return {};   // a DIALOGEX template begins with version 1 and 0xFFFF
     at += 2 + 2 + 2 + 2 + 1 + 4;             // help id, extended style, style, count, place and size
     for (int names = 0; names < 3; ++names)  // menu, class, caption
-        if (*at == 0xFFFF)
-            at += 2;
-        else
-            at += std::wcslen(reinterpret_cast<const wchar_t*>(at)) + 1;
+        if (*at == 0xFFFF) at += 2;
+        else at += std::wcslen(reinterpret_cast<const wchar_t*>(at)) + 1;
     return {at[0], HIBYTE(at[2]), reinterpret_cast<const wchar_t*>(at + 3)};
 }
 
@@ -140,15 +138,17 @@ TEST(Resources, ManifestIconAndVersion) {
 
     const std::string_view group = Resource(MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, MAKEINTRESOURCEW(IDR_MAINFRAME));
     ASSERT_GE(group.size(), 6u);
-    const auto word = [&](std::size_t at) { return static_cast<unsigned char>(group[at]) | static_cast<unsigned char>(group[at + 1]) << 8; };
+    const auto word = [&](std::size_t at) {
+        return static_cast<unsigned char>(group[at]) | static_cast<unsigned char>(group[at + 1]) << 8;
+    };
     std::vector<std::pair<int, int>> images;  // (pixels, bits a pixel)
     for (int i = 0; i < word(4); ++i) {
         const std::size_t entry = 6 + 14 * i;  // width, height, colours, reserved, planes, bits, size, id
         images.emplace_back(static_cast<unsigned char>(group[entry]), word(entry + 6));
     }
     std::sort(images.begin(), images.end());
-    EXPECT_EQ(images, (std::vector<std::pair<int, int>>{{16, 4}, {16, 8}, {16, 32}, {32, 4}, {32, 8}, {32, 32},
-                                                         {48, 4}, {48, 8}, {48, 32}}));
+    EXPECT_EQ(images, (std::vector<std::pair<int, int>>{
+                          {16, 4}, {16, 8}, {16, 32}, {32, 4}, {32, 8}, {32, 32}, {48, 4}, {48, 8}, {48, 32}}));
 
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -171,10 +171,9 @@ TEST(Resources, ManifestIconAndVersion) {
     }
     VS_FIXEDFILEINFO* fixed = nullptr;
     ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
-                                 std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
-                                 std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." +
-                                 std::to_wstring(LOWORD(fixed->dwFileVersionLS));
+    const std::wstring numbers =
+        std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionMS)) +
+        L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS));
     std::wstring four = project;
     while (std::count(four.begin(), four.end(), L'.') < 3) four += L".0";
     EXPECT_EQ(numbers, four);
@@ -206,8 +205,8 @@ protected:
     static std::optional<std::wstring> Setting(const std::wstring& name) {
         wchar_t data[1024];
         DWORD size = sizeof data;
-        if (RegGetValueW(HKEY_CURRENT_USER, (kSettingsKey + L"\\File").c_str(), name.c_str(), RRF_RT_REG_SZ,
-                         nullptr, data, &size) != ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, (kSettingsKey + L"\\File").c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+                         data, &size) != ERROR_SUCCESS)
             return std::nullopt;
         return std::wstring(data);
     }
@@ -237,7 +236,8 @@ protected:
         }
         state.header.result = kumiban::GameResult::FirstWon;  // as a reader leaves it for the files after it
         const kumiban::RunOutcome outcome =
-            body_ ? body_(report, control) : kumiban::RunOutcome{kumiban::RunStatus::Converted, 3, "3件変換しました。", {}, {}};
+            body_ ? body_(report, control)
+                  : kumiban::RunOutcome{kumiban::RunStatus::Converted, 3, "3件変換しました。", {}, {}};
         std::lock_guard lock(mutex_);
         calls_.back().cancelled = control->cancel;
         return outcome;
@@ -250,7 +250,8 @@ TEST_F(DialogTest, IsBuiltFromItsTemplate) {
     ASSERT_TRUE(dlg);
     EXPECT_EQ(WindowText(dlg), L"Kumiban");
     const DWORD style = GetWindowLongW(dlg, GWL_STYLE);
-    for (DWORD bit : {DWORD{WS_POPUP}, DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{WS_MINIMIZEBOX}, DWORD{DS_MODALFRAME}})
+    for (DWORD bit :
+         {DWORD{WS_POPUP}, DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{WS_MINIMIZEBOX}, DWORD{DS_MODALFRAME}})
         EXPECT_TRUE(style & bit) << bit;
     for (DWORD bit : {DWORD{WS_MAXIMIZEBOX}, DWORD{WS_THICKFRAME}}) EXPECT_FALSE(style & bit) << bit;
     EXPECT_TRUE(GetWindowLongW(dlg, GWL_EXSTYLE) & WS_EX_APPWINDOW);
@@ -271,9 +272,9 @@ TEST_F(DialogTest, IsBuiltFromItsTemplate) {
         int x, y, w, h;
     };
     const Control controls[] = {
-        {-1, L"Static", L"ＫＩ２　：", 7, 8, 40, 8},       {IDC_KI2, L"Edit", L"", 49, 7, 200, 12},
-        {IDC_BROWSE_KI2, L"Button", L"...", 255, 7, 15, 12}, {-1, L"Static", L"組盤形式：", 7, 22, 41, 8},
-        {IDC_OUTPUT, L"Edit", L"", 49, 21, 200, 12},       {IDC_BROWSE_OUTPUT, L"Button", L"...", 255, 21, 15, 12},
+        {-1, L"Static", L"ＫＩ２　：", 7, 8, 40, 8},          {IDC_KI2, L"Edit", L"", 49, 7, 200, 12},
+        {IDC_BROWSE_KI2, L"Button", L"...", 255, 7, 15, 12},  {-1, L"Static", L"組盤形式：", 7, 22, 41, 8},
+        {IDC_OUTPUT, L"Edit", L"", 49, 21, 200, 12},          {IDC_BROWSE_OUTPUT, L"Button", L"...", 255, 21, 15, 12},
         {IDOK, L"Button", L"KI2--->組盤形式", 7, 44, 70, 16}, {IDCANCEL, L"Button", L"EXIT", 220, 44, 50, 16},
     };
     HWND child = GetWindow(dlg, GW_CHILD);
@@ -630,7 +631,8 @@ TEST_F(DialogTest, TheMessageBoxOffersDetailsWhenThereAreAny) {
     const Case cases[] = {
         {"nothing noted", {kumiban::RunStatus::Converted, 1, "1件変換しました。", {}, {}}, false, {}},
         {"a reason",
-         {kumiban::RunStatus::CannotCreate, 0, "C:\\x.mixが作成出来ません。", "C:\\x.mix", "ほかのプログラムが使用中です"},
+         {kumiban::RunStatus::CannotCreate, 0, "C:\\x.mixが作成出来ません。", "C:\\x.mix",
+          "ほかのプログラムが使用中です"},
          false,
          {L"C:\\x.mix: ほかのプログラムが使用中です"}},
         {"a cancelled run's notes", kCancelled, true, {}},
@@ -920,7 +922,8 @@ TEST_F(EngineDialogTest, CancellingALongRunLeavesTheOutputsAsTheyWere) {
     ASSERT_TRUE(WaitForWindow([&] {
         count = winapp_test::TextOf(GetDlgItem(progress, IDC_PROGRESS_COUNT));
         return count.ends_with(L" / 3000") && count != L"0 / 3000" ? progress : nullptr;
-    })) << "the count shows " << testing::PrintToString(count);
+    })) << "the count shows "
+        << testing::PrintToString(count);
     Answer(progress, IDCANCEL);
     const HWND box = MessageBoxOf(dialog);
     ASSERT_TRUE(box);
@@ -960,7 +963,8 @@ TEST_F(EngineDialogTest, TheLenientItemReadsAUtf8RecordThatTheDetailsNamedBefore
     ASSERT_TRUE(details);
     const HWND text = GetDlgItem(details, IDC_DETAILS_TEXT);
     const std::wstring lines = WindowText(text);
-    EXPECT_NE(lines.find(L"\r\nutf8.ki2: 棋譜になりませんでした: "), std::wstring::npos) << testing::PrintToString(lines);
+    EXPECT_NE(lines.find(L"\r\nutf8.ki2: 棋譜になりませんでした: "), std::wstring::npos)
+        << testing::PrintToString(lines);
 
     RECT before, after, window;
     GetWindowRect(text, &before);
