@@ -1,11 +1,5 @@
 #include "app/viewer_pair.h"
 
-bool GamePair::Source::ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) {
-    const kumiban::SystemError failed = file_.ReadAt(offset, bytes, size);
-    if (failed) error = kumiban::DescribeError(failed);
-    return !failed;
-}
-
 GamePair::Opened GamePair::Open(const std::string& listPath) {
     listPath_ = listPath;
     if (listPath.size() < 2) return {Failure::ListUnreadable, "no move file can be named after it (too short)"};

@@ -34,18 +34,7 @@ public:
     kumiban::DumpSource& Moves() { return moves_; }
 
 private:
-    class Source : public kumiban::DumpSource {
-    public:
-        kumiban::SystemError Open(const std::string& path) { return file_.Open(path); }
-        void LetGo() { file_.LetGo(); }
-        std::int64_t Size() const override { return file_.Size(); }
-        bool ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) override;
-
-    private:
-        kumiban::SharedFile file_;
-    };
-
     std::string listPath_, movePath_;
-    Source list_, moves_;
+    kumiban::LockedFile list_, moves_;
     std::int32_t count_ = 0;
 };

@@ -28,25 +28,6 @@ together, or when --check finds a move that cannot be played, 2 on a usage
 error.
 )";
 
-namespace {
-
-// A file read back under a shared lock, as the dump reads it.
-class LockedFile : public DumpSource {
-public:
-    SystemError Open(const std::string& path) { return file_.Open(path); }
-    std::int64_t Size() const override { return file_.Size(); }
-    bool ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) override {
-        const SystemError failed = file_.ReadAt(offset, bytes, size);
-        if (failed) error = DescribeError(failed);
-        return !failed;
-    }
-
-private:
-    SharedFile file_;
-};
-
-}  // namespace
-
 int Dump(const Args& args) {
     DumpOptions options;
     std::vector<std::string_view> paths;

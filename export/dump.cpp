@@ -135,6 +135,12 @@ bool BytesSource::ReadAt(std::int64_t offset, void* bytes, std::size_t size, std
     return true;
 }
 
+bool LockedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) {
+    const SystemError failed = file_.ReadAt(offset, bytes, size);
+    if (failed) error = DescribeError(failed);
+    return !failed;
+}
+
 DumpResult DumpGames(DumpSource& list, DumpSource& moves, DumpOptions options,
                      const std::function<void(std::string_view)>& write) {
     DumpResult result;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/platform.h"
+
 namespace kumiban {
 
 // A file the dump reads: its size, and bytes at an offset.
@@ -31,6 +33,19 @@ public:
 
 private:
     std::string_view bytes_;
+};
+
+// A file read back under the shared lock that SharedFile takes: a run that writes it is waited for.
+class LockedFile : public DumpSource {
+public:
+    SystemError Open(const std::string& path) { return file_.Open(path); }
+    // See SharedFile::LetGo.
+    void LetGo() { file_.LetGo(); }
+    std::int64_t Size() const override { return file_.Size(); }
+    bool ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) override;
+
+protected:
+    SharedFile file_;
 };
 
 struct DumpOptions {

@@ -166,15 +166,8 @@ namespace {
 // A file read back under a shared lock, for the search's threads. Each thread but the calling one can
 // read through a handle of its own (reads through one handle from many threads at once wait on one
 // another: a search that reads a block for each game found makes thousands of them).
-class LockedSource : public DumpSource {
+class LockedSource : public LockedFile {
 public:
-    SystemError Open(const std::string& path) { return file_.Open(path); }
-    std::int64_t Size() const override { return file_.Size(); }
-    bool ReadAt(std::int64_t offset, void* bytes, std::size_t size, std::string& error) override {
-        const SystemError failed = file_.ReadAt(offset, bytes, size);
-        if (failed) error = DescribeError(failed);
-        return !failed;
-    }
     // Room for the threads' handles, made before the threads start.
     void Expect(int threads) { of_.assign(static_cast<std::size_t>(threads), nullptr); }
     // Called on the thread itself: its handle, opened the first time, or this one where none can be.
@@ -189,7 +182,6 @@ public:
     }
 
 private:
-    SharedFile file_;
     std::vector<DumpSource*> of_;
     std::unique_ptr<LockedSource> others_[64];  // one a thread, each set by its thread alone
 };
