@@ -16,14 +16,10 @@ while [ $# -gt 0 ]; do
     *) echo "find_bench.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-if [ $make_targets = 1 ]; then
-  "$root/scripts/setup-bench"
-  if [ -f "$build/CMakeCache.txt" ]; then cmake "$build" >/dev/null
-  else cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null; fi
-  cmake --build "$build" -j8 --target kumiban-cli kumiban-measure kumiban-find-bench >/dev/null
-fi
+. "$root/bench/targets.sh"
+[ $make_targets = 1 ] && build_targets "$root" "$build" kumiban-cli kumiban-measure kumiban-find-bench
 cli=$build/cli/kumiban-cli measure=$build/bench/kumiban-measure tool=$build/bench/kumiban-find-bench
-for p in "$cli" "$measure" "$tool"; do [ -x "$p" ] || { echo "find_bench.sh: $p is not built" >&2; exit 1; }; done
+require_built find_bench.sh "$cli" "$measure" "$tool"
 work=$build/bench-find
 mkdir -p "$work"
 list=$work/pair-$games.mix moves=$work/pair-$games.mKF
