@@ -316,7 +316,7 @@ std::vector<Case> Cases() {
          none,
          1,
          [](const World& w) { return w / "\\xFF\\xFE/out.mix" + kCannotCreate; }},
-        // Issue 17, item 1: the report is an output like the others.
+        // The report is an output like the others.
         {"17.1 a report at a name the pattern matches", [](World& w) { test::WriteFile(w / "g/notes.txt", "mine"); },
          [](const World& w) { return ConvertWithReport(w, "g/notes.txt", "g/*"); }, none, 1,
          [](const World& w) {
@@ -419,7 +419,7 @@ std::vector<Case> Cases() {
          0,
          [](const World& w) { return "{\"file\":\"" + w / "g/real01.ki2\",\"games\":[{\"game\":1,"; },
          {"out.mix", "out.mKF"}},
-        // Issue 17, item 2: an export never writes into its inputs.
+        // An export never writes into its inputs.
         {"17.2 export --force at a hard link to the game list",
          OutputFolderWith("000001.kif",
                           [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mix", at); }),
@@ -549,7 +549,7 @@ std::vector<Case> Cases() {
          {},
          false,
          {"o/000001.kif", "o/000002.kif"}},
-        // Issue 17, item 7: a folder or FIFO at one name skips that game, and the export goes on.
+        // A folder or FIFO at one name skips that game, and the export goes on.
         {"17.7 a folder at one output name",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { fs::create_directory(at); }),
          [](const World& w) {
@@ -664,7 +664,7 @@ TEST(DataSafety, SignalsStopTheRunAndLeaveThePair) {
     }
 }
 
-// Issue 17, item 1: a FIFO as the report is opened only once the outputs are in place, so that a
+// A FIFO as the report is opened only once the outputs are in place, so that a
 // reader started after the run (or never) cannot hold it up, and what the reader gets is the report
 // of the pair it then finds.
 TEST(DataSafety, AFifoAsTheReportIsOpenedOnceTheOutputsAreInPlace) {
