@@ -65,9 +65,9 @@ std::string Overview() {
 
 // Exit status: 0 when the command did what it was asked, 1 when it could not (a run that ended in any
 // other message than a conversion, files that cannot be read or written, dump --check that finds a
-// move that cannot be played, export with a game not written whole), 2 on a usage error (nothing is
-// written), 128 + the signal's number when a signal stopped a conversion. Each command's help says
-// which of these it gives.
+// move that cannot be played, export with a game not written whole, find that matches no game), 2 on a
+// usage error (nothing is written), 128 + the signal's number when a signal stopped a conversion, an
+// export or a merge. Each command's help says which of these it gives.
 int Run(const Args& args) {
     if (!args.empty() && (args[0] == "-h" || args[0] == "--help")) return Print(Overview()), 0;
     if (!args.empty() && args[0] == "--version") {
