@@ -1,9 +1,9 @@
 #include "convert/encoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 #include "convert/transcode.h"
 #include "convert/utf8.h"
@@ -90,17 +90,18 @@ char32_t DecodeUtf8(std::string_view s, std::size_t n) {
 }
 
 // The Shift-JIS form of each character of the Basic Multilingual Plane (of its stand-in, where it has
-// one), asked of the platform's conversion the first time a thread meets the character and kept for the
-// thread: 0 not asked yet, a value below 0x100 the one byte, above it the two (lead byte first), or kLacks
-// (no code of Shift-JIS has the lead byte FF).
+// one), asked of the platform's conversion the first time the process meets the character and kept for
+// every thread: 0 not asked yet, a value below 0x100 the one byte, above it the two (lead byte first), or
+// kLacks (no code of Shift-JIS has the lead byte FF). Threads that ask at once store the same form; the
+// table takes memory only where characters were met.
 class ShiftJisForms {
 public:
     static constexpr std::uint16_t kLacks = 0xFFFF;
 
-    std::uint16_t Of(char32_t c) {
-        if (!forms_) forms_ = std::make_unique<std::uint16_t[]>(0x10000);
-        const std::uint16_t form = forms_[c];
-        return form ? form : (forms_[c] = Ask(c));
+    static std::uint16_t Of(char32_t c) {
+        std::uint16_t form = forms_[c].load(std::memory_order_relaxed);
+        if (form == 0) forms_[c].store(form = Ask(c), std::memory_order_relaxed);
+        return form;
     }
 
 private:
@@ -115,13 +116,8 @@ private:
         return static_cast<std::uint16_t>(bytes.size() == 1 ? byte(0) : byte(0) << 8 | byte(1));
     }
 
-    std::unique_ptr<std::uint16_t[]> forms_;
+    static inline std::atomic<std::uint16_t> forms_[0x10000];
 };
-
-ShiftJisForms& ThreadForms() {
-    thread_local ShiftJisForms forms;
-    return forms;
-}
 
 }  // namespace
 
@@ -174,7 +170,6 @@ bool ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& o
         bytes = joined;
         carry_.clear();
     }
-    ShiftJisForms& forms = ThreadForms();
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
@@ -214,7 +209,7 @@ bool ShiftJisConverter::Decode(std::string_view bytes, bool last, std::string& o
             o += form.size();
             return;
         }
-        const std::uint16_t form = forms.Of(c);
+        const std::uint16_t form = ShiftJisForms::Of(c);
         if (form == ShiftJisForms::kLacks) return geta();
         if (form > 0xFF) *o++ = static_cast<char>(form >> 8);
         *o++ = static_cast<char>(form & 0xFF);
