@@ -127,13 +127,15 @@ bool OpenedFilePieces::Next(FilePiece& piece) {
     return true;
 }
 
+// The first piece as the first read gave it, then pieces of kReadPiece bytes, as a file read a piece at
+// a time gives them.
 bool ReadBytesPieces::Next(FilePiece& piece) {
-    if (given_ == 2) return false;
-    const std::size_t first = std::min(first_, bytes_.size());
+    if (done_) return false;
+    const std::size_t size = at_ == 0 && first_ > 0 ? first_ : kReadPiece;
     piece = {};
-    piece.bytes = given_ == 0 ? bytes_.substr(0, first) : bytes_.substr(first);
-    piece.last = given_ == 1 || first == bytes_.size();
-    given_ = piece.last ? 2 : 1;
+    piece.bytes = bytes_.substr(at_, size);
+    at_ += piece.bytes.size();
+    piece.last = done_ = at_ == bytes_.size();
     if (piece.last) piece.problem = problem_, piece.error = error_;
     return true;
 }

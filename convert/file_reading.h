@@ -71,7 +71,8 @@ private:
     bool opened_ = false, ended_ = false;
 };
 
-// Bytes read before: the first read's bytes, then the rest, the last piece with how the reading ended.
+// Bytes read before, in the pieces a file read a piece at a time gives: the first read's bytes, then
+// kReadPiece bytes at a time, the last piece with how the reading ended.
 class ReadBytesPieces final : public FilePieces {
 public:
     ReadBytesPieces(std::string_view bytes, std::size_t firstRead, InputProblem problem, SystemError error)
@@ -83,7 +84,8 @@ private:
     std::size_t first_;
     InputProblem problem_;
     SystemError error_;
-    int given_ = 0;
+    std::size_t at_ = 0;  // bytes given
+    bool done_ = false;
 };
 
 }  // namespace kumiban

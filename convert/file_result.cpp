@@ -88,13 +88,34 @@ void FileResult::Keep(FileBytes& bytes) {
     std::swap(bytes_, bytes);
 }
 
+namespace {
+
+// The pieces of a file until what its reading apart holds passes kWholeFile: a file of very many short
+// games holds several times its bytes, and is read by the run itself, as a file too large to be read whole
+// is, so that no thread holds more than about a file's bytes.
+class HeldPieces final : public FilePieces {
+public:
+    HeldPieces(FilePieces& pieces, const FileResult& result) : pieces_(pieces), result_(result) {}
+    bool Next(FilePiece& piece) override { return !(over_ = result_.Held() > kWholeFile) && pieces_.Next(piece); }
+    bool Over() const { return over_; }
+
+private:
+    FilePieces& pieces_;
+    const FileResult& result_;
+    bool over_ = false;
+};
+
+}  // namespace
+
 void FileResult::ReadApart(FileBytes& bytes, GameState& own, FileReading reading) {
     Set(Kind::Apart);
     UnsetMoveFields(own.move);
     StateWrites writes;
     FileRecorder recorder(*this, own, writes);
     ReadBytesPieces pieces = bytes.Pieces();
-    read_ = ReadFile(pieces, own, {&recorder, reading.noting ? &recorder : nullptr, nullptr, &writes}, reading);
+    HeldPieces held(pieces, *this);
+    read_ = ReadFile(held, own, {&recorder, reading.noting ? &recorder : nullptr, nullptr, &writes}, reading);
+    if (held.Over()) return Set(Kind::Reopen), Trim();
     if (writes.usedCarried) return Keep(bytes);
     Patch(end_, own, writes);
     move_ = own.move;
@@ -147,12 +168,18 @@ void FileResult::Apply(GameState& state, GameSink& games, ReaderNotes* notes) co
         if (set[i] != kUnsetField) *fields[i] = set[i];
 }
 
+std::size_t FileResult::Held() const {
+    return bytes_.capacity + blocks_.capacity() + texts_.capacity() + steps_.capacity() * sizeof(Step) +
+           patches_.capacity() * sizeof(StatePatch);
+}
+
 void FileResult::Trim() {
-    bytes_.Trim();
-    if (blocks_.capacity() > 4 * kReadPiece) std::string().swap(blocks_);
-    if (texts_.capacity() > 4 * kReadPiece) std::string().swap(texts_);
-    if (steps_.capacity() > 1024) std::vector<Step>().swap(steps_);
-    if (patches_.capacity() > 1024) std::vector<StatePatch>().swap(patches_);
+    constexpr std::size_t kKept = 8 << 10;  // bytes of each kind a place keeps
+    if (bytes_.capacity > kKept) bytes_.data.reset(), bytes_.capacity = 0;
+    if (blocks_.capacity() > kKept) std::string().swap(blocks_);
+    if (texts_.capacity() > kKept) std::string().swap(texts_);
+    if (steps_.capacity() * sizeof(Step) > kKept) std::vector<Step>().swap(steps_);
+    if (patches_.capacity() * sizeof(StatePatch) > kKept) std::vector<StatePatch>().swap(patches_);
 }
 
 }  // namespace kumiban

@@ -41,7 +41,8 @@ public:
     enum class Kind : std::uint8_t {
         Apart,     // read apart: Apply gives its games and notes
         Bytes,     // read, its bytes to be read from the carried state (Pieces)
-        Reopen,    // to be opened and read by the run itself: larger than kWholeFile, or memory ran out
+        Reopen,    // to be opened and read by the run itself: larger than kWholeFile (or its reading apart
+                   // would hold more), or memory ran out
         Deferred,  // no descriptor was left: the run reads this file and every one after it itself
     };
 
@@ -58,12 +59,14 @@ public:
     void Keep(FileBytes& bytes);
     // Of Bytes: the pieces to read.
     ReadBytesPieces Pieces() const { return bytes_.Pieces(); }
-    std::size_t Kept() const { return kind_ == Kind::Bytes ? bytes_.size : 0; }
     // Brings a file read apart into the carried state: each game's writes, then the game to games, the
     // notes to notes (when the reading noted), and the file's last writes.
     void Apply(GameState& state, GameSink& games, ReaderNotes* notes) const;
 
-    // Gives back memory held for a file larger than most.
+    // The bytes of memory it holds: the file's bytes kept, the games, notes and writes read apart.
+    std::size_t Held() const;
+    // Gives back memory held for a file larger than most, so that a place of the ring that waits for its
+    // next file keeps no more than a file of one game needs.
     void Trim();
 
 private:

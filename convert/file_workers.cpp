@@ -151,15 +151,16 @@ void FileWorkers::Read(Slot& slot, std::size_t index, std::string_view name, Ent
         if (parse_) result.ReadApart(bytes, own, reading_);
         else result.Keep(bytes);
         bytes.Trim();
-        // Bytes kept for the run count against the budget, which holds back all but the file it takes next.
-        if (const std::size_t kept = result.Kept()) {
-            if (!WaitUntil([&]() -> std::size_t {
-                    return inFlight_.load() + kept <= kBudget || consumed_.load() == index ? 0 : 50;
-                }))
-                return;
-            inFlight_ += kept;
-            slot.reserved = kept;
-        }
+        // What the result holds (the bytes kept for the run, or the games read apart: a file of many
+        // short games holds more than its bytes) counts against the budget, which holds back all but the
+        // file the run takes next.
+        const std::size_t held = result.Held();
+        if (!WaitUntil([&]() -> std::size_t {
+                return inFlight_.load() + held <= kBudget || consumed_.load() == index ? 0 : 50;
+            }))
+            return;
+        inFlight_ += held;
+        slot.reserved = held;
     } catch (const std::bad_alloc&) {
         result.Set(FileResult::Kind::Reopen);
     }

@@ -3,9 +3,10 @@
 // listing order and brings it into the carried game state (convert/file_result.h). Each thread takes the
 // next few names of the list, reads each file whole and, with more than one thread, reads it apart into a
 // game state of its own; with one, the run reads the bytes itself as they come. A ring of results, 64 a
-// thread (at most 1,024) and at most kBudget bytes of files, holds them until the run has taken them, so
-// that memory does not grow with the count; a thread takes names only where the ring has places for them
-// and waits for them otherwise, so that the run never waits for more than the file it takes next.
+// thread (at most 1,024) holding at most kBudget bytes (FileResult::Held), keeps them until the run has
+// taken them, so that memory does not grow with the count; a thread takes names only where the ring has
+// places for them and waits for them otherwise, so that the run never waits for more than the file it
+// takes next.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -39,7 +40,7 @@ public:
     void Stop();
 
 private:
-    static constexpr std::size_t kBudget = std::size_t{8} << 20;  // bytes of files in the ring
+    static constexpr std::size_t kBudget = std::size_t{8} << 20;  // bytes the results in the ring hold
     static constexpr std::size_t kBatch = 16;                     // names a thread takes at once
 
     struct Slot {

@@ -2,11 +2,13 @@
 // state a run leaves, for 1, 2, 7 and 16 threads, each against the files read one after another into one
 // game state. The folders are built so that much carries from file to file: dates and names left by
 // earlier files, games without moves, files whose first move takes the move result of the file before,
-// files that give no game, a file too large to be read whole apart, other formats, several games a file.
+// files that give no game, a file too large to be read whole apart, a file of so many games that its reading
+// apart would hold more than its bytes, other formats, several games a file.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <random>
 
 #include "convert/batch_run.h"
@@ -180,6 +182,10 @@ void WriteCarriedState(const test::TempDir& dir) {
     Write(dir, "a17.ki2", "開始日時：2022/2/2\n先手：▼の人\n後手：▽の人\n▼７六歩▽３四歩▼同　角\n");
     test::WriteFile(dir / "in/a18.kif",
                     test::Utf16("\xEF\xBB\xBF先手：U16\n後手：名\n手数----指手----\n   1 ７六歩(77)\n", false));
+    std::string shortGames;  // read apart, more than a file's bytes: the run reads it itself
+    for (int i = 0; shortGames.size() < (std::size_t{1} << 20); ++i)
+        shortGames += "先手：S" + std::to_string(i % 97) + "\n後手：名\n▲７六歩\n";
+    Write(dir, "a185.ki2", shortGames);
     Write(dir, "a19.ki2", "先手：Last\n後手：One\n▲２六歩\n");
 }
 
@@ -274,6 +280,7 @@ TEST(ThreadCounts, CancelAndProgress) {
     test::TempDir dir;
     WriteCarriedState(dir);
     for (int i = 0; i < 400; ++i) Write(dir, GameName(i), "先手：A\n後手：B\n▲７六歩\n");
+    const auto files = static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path() / "in"), {}));
     GameState state;
     ASSERT_TRUE(RunBatchConversion(dir / "in/a0*", dir / "out.mix", state).converted());
     const std::string list = test::ReadFile(dir / "out.mix"), moves = test::ReadFile(dir / "out.mKF");
@@ -290,8 +297,8 @@ TEST(ThreadCounts, CancelAndProgress) {
         const RunOutcome run =
             RunBatchConversionWith(dir / "in/*", dir / "new.mix", state, {.threads = threads}, nullptr, &whole);
         ASSERT_TRUE(run.converted());
-        EXPECT_EQ(whole.filesFound, 419u);
-        EXPECT_EQ(whole.filesDone, 419u);
+        EXPECT_EQ(whole.filesFound, files);
+        EXPECT_EQ(whole.filesDone, files);
     }
 }
 
