@@ -62,10 +62,6 @@ constexpr ExportFormat kExportFormats[] = {
 QString Shown(const std::string& path) { return QString::fromStdString(kumiban::DisplayPath(path)); }
 std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString NameOf(const std::string& sjis) {
-    return QString::fromStdString(kumiban::NameIn(sjis, kumiban::Encoding::Utf8).text);
-}
-
 // The text as a name holds it (Shift-JIS); none when Shift-JIS lacks one of its characters, which no
 // name can then hold.
 std::optional<std::string> ShiftJisText(const QString& text) {
@@ -459,7 +455,7 @@ void CViewerWnd::ShowGame(std::int64_t game, int ply) {
     if (game < 0) block_ = {};
     viewed_.Load(block_);
     const kumiban::GameEntry entry = kumiban::ReadGameEntry(entry_);
-    players_ = {NameOf(entry.firstName), NameOf(entry.secondName)};
+    players_ = {PlayerName(entry.firstName), PlayerName(entry.secondName)};
     if (game < 0) players_ = {};
     export_->setEnabled(game >= 0);
     position_->setEnabled(game >= 0);
