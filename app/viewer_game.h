@@ -24,7 +24,6 @@ public:
     ViewedGame() { Load({}); }
     void Load(const kumiban::MoveBlock& block);
 
-    int Stored() const { return stored_; }
     // Moves played: the positions are those after 0 .. Played() moves.
     int Played() const { return int(positions_.size()) - 1; }
     // The moves played, and behind them the move that cannot be, where one stopped the game.
@@ -37,7 +36,6 @@ public:
     QString MoveText(int index, DialogLanguage language) const;
 
 private:
-    int stored_ = 0;
     std::vector<ViewedMove> moves_;
     std::vector<kumiban::Replay> positions_;
 };
