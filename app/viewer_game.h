@@ -62,7 +62,3 @@ struct BoardPicture {
 };
 
 BoardPicture PictureAt(const ViewedGame& game, int ply);
-
-// The kinds in hand in the order a board shows them: 飛 角 金 銀 桂 香 歩.
-inline constexpr kumiban::Cell kHandOrder[7] = {kumiban::Rook,   kumiban::Bishop, kumiban::Gold, kumiban::Silver,
-                                                kumiban::Knight, kumiban::Lance,  kumiban::Pawn};
