@@ -89,7 +89,7 @@ void CBoardView::PaintPiece(QPainter& painter, const QRectF& square, const QStri
 void CBoardView::PaintHand(QPainter& painter, const QRectF& area, kumiban::Side side, double cell) const {
     const bool second = side == kumiban::Second;
     int shown = 0;
-    for (const kumiban::Cell kind : kHandOrder) {
+    for (const kumiban::Cell kind : kumiban::kHandOrder) {
         const int count = picture_.hands[std::size_t(side)][std::size_t(kind)];
         if (count <= 0) continue;
         const double offset = shown++ * cell * 0.95;

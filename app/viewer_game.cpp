@@ -7,12 +7,11 @@
 #include "export/kif_writer.h"
 
 void ViewedGame::Load(const kumiban::MoveBlock& block) {
-    stored_ = kumiban::StoredMoveCount(block);
     moves_.clear();
     positions_.clear();
     kumiban::Replay replay;
     positions_.push_back(replay);
-    for (int slot = 0; slot < stored_; ++slot) {
+    for (int slot = 0, stored = kumiban::StoredMoveCount(block); slot < stored; ++slot) {
         ViewedMove m;
         m.code = {block[std::size_t(2 * slot)], block[std::size_t(2 * slot + 1)]};
         m.faults = replay.Play(m.code, m.move);

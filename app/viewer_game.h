@@ -24,7 +24,6 @@ public:
     ViewedGame() { Load({}); }
     void Load(const kumiban::MoveBlock& block);
 
-    int Stored() const { return stored_; }
     // Moves played: the positions are those after 0 .. Played() moves.
     int Played() const { return int(positions_.size()) - 1; }
     // The moves played, and behind them the move that cannot be, where one stopped the game.
@@ -37,7 +36,6 @@ public:
     QString MoveText(int index, DialogLanguage language) const;
 
 private:
-    int stored_ = 0;
     std::vector<ViewedMove> moves_;
     std::vector<kumiban::Replay> positions_;
 };
@@ -64,7 +62,3 @@ struct BoardPicture {
 };
 
 BoardPicture PictureAt(const ViewedGame& game, int ply);
-
-// The kinds in hand in the order a board shows them: 飛 角 金 銀 桂 香 歩.
-inline constexpr kumiban::Cell kHandOrder[7] = {kumiban::Rook,   kumiban::Bishop, kumiban::Gold, kumiban::Silver,
-                                                kumiban::Knight, kumiban::Lance,  kumiban::Pawn};

@@ -4,7 +4,6 @@
 
 #include "app/viewer_text.h"
 #include "export/game.h"
-#include "export/text.h"
 
 CGameListModel::CGameListModel(DialogLanguage language, QObject* parent)
     : QAbstractTableModel(parent), language_(language) {}
@@ -80,14 +79,6 @@ int CGameListModel::rowCount(const QModelIndex& parent) const {
 
 int CGameListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Columns; }
 
-namespace {
-
-QString NameText(const std::string& sjis) {
-    return QString::fromStdString(kumiban::NameIn(sjis, kumiban::Encoding::Utf8).text);
-}
-
-}  // namespace
-
 QVariant CGameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::TextAlignmentRole) {
@@ -106,8 +97,8 @@ QVariant CGameListModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case Number: return qlonglong(game + 1);
         case Date: return QString::fromStdString(kumiban::DateText(entry));
-        case First: return NameText(entry.firstName);
-        case Second: return NameText(entry.secondName);
+        case First: return PlayerName(entry.firstName);
+        case Second: return PlayerName(entry.secondName);
         case Result:
             if (entry.result == 1) return TextOf(ViewerText::FirstWon, language_);
             if (entry.result == 2) return TextOf(ViewerText::SecondWon, language_);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "export/text.h"
+
 namespace {
 
 struct Words {
@@ -103,4 +105,8 @@ QString ReasonOf(kumiban::Fault fault, DialogLanguage language) {
 QString SentenceOf(kumiban::Fault fault, DialogLanguage language) {
     if (language == DialogLanguage::Japanese) return QString::fromUtf8(kJapaneseFaults[std::size_t(fault)].sentence);
     return Utf8(kumiban::Sentence(fault));
+}
+
+QString PlayerName(const std::string& sjis) {
+    return QString::fromStdString(kumiban::NameIn(sjis, kumiban::Encoding::Utf8).text);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the game viewer says, in the language the application chose (app/dialog_language.h): its
 // labels, menus and messages, and the words that flag a move the rules of the game speak against.
+#include <string>
+
 #include <QString>
 
 #include "app/dialog_language.h"
@@ -65,3 +67,6 @@ QString TextOf(ViewerText text, DialogLanguage language);
 QString ReasonOf(kumiban::Fault fault, DialogLanguage language);
 // A whole reason for a fault that makes a move unplayable, as an export's note gives it, in the language.
 QString SentenceOf(kumiban::Fault fault, DialogLanguage language);
+
+// A player's name from a game entry (Shift-JIS bytes) as the list and the board show it (export/text.h).
+QString PlayerName(const std::string& sjis);

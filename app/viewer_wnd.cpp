@@ -62,10 +62,6 @@ constexpr ExportFormat kExportFormats[] = {
 QString Shown(const std::string& path) { return QString::fromStdString(kumiban::DisplayPath(path)); }
 std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString NameOf(const std::string& sjis) {
-    return QString::fromStdString(kumiban::NameIn(sjis, kumiban::Encoding::Utf8).text);
-}
-
 // The text as a name holds it (Shift-JIS); none when Shift-JIS lacks one of its characters, which no
 // name can then hold.
 std::optional<std::string> ShiftJisText(const QString& text) {
@@ -94,20 +90,20 @@ CViewerWnd::CViewerWnd(DialogLanguage language, QWidget* parent)
 
 CViewerWnd::~CViewerWnd() = default;
 
-QString CViewerWnd::Say(int text) const { return TextOf(ViewerText(text), language_); }
+QString CViewerWnd::Say(ViewerText text) const { return TextOf(text, language_); }
 
 void CViewerWnd::CreateControls() {
     auto* filterBar = new QHBoxLayout;
-    auto* nameLabel = new QLabel(Say(int(ViewerText::NameFilter)));
+    auto* nameLabel = new QLabel(Say(ViewerText::NameFilter));
     name_ = new QLineEdit;
     name_->setObjectName(QStringLiteral("nameFilter"));
-    name_->setPlaceholderText(Say(int(ViewerText::NamePlaceholder)));
+    name_->setPlaceholderText(Say(ViewerText::NamePlaceholder));
     name_->setClearButtonEnabled(true);
     nameLabel->setBuddy(name_);
-    position_ = new QPushButton(Say(int(ViewerText::PositionFilter)));
+    position_ = new QPushButton(Say(ViewerText::PositionFilter));
     position_->setObjectName(QStringLiteral("positionFilter"));
     position_->setAutoDefault(false);
-    all_ = new QPushButton(Say(int(ViewerText::AllGames)));
+    all_ = new QPushButton(Say(ViewerText::AllGames));
     all_->setObjectName(QStringLiteral("allGames"));
     all_->setAutoDefault(false);
     filterBar->addWidget(nameLabel);
@@ -130,9 +126,9 @@ void CViewerWnd::CreateControls() {
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() * 3 / 2);
     table_->horizontalHeader()->setStretchLastSection(false);
     const QFontMetrics metrics(table_->font());
-    const QString widths[CGameListModel::Columns] = {QStringLiteral("0000000"),       QStringLiteral("0000/00/00"),
-                                                     QStringLiteral("大山康晴八段"),  QStringLiteral("大山康晴八段"),
-                                                     Say(int(ViewerText::SecondWon)), QStringLiteral("0000")};
+    const QString widths[CGameListModel::Columns] = {QStringLiteral("0000000"),      QStringLiteral("0000/00/00"),
+                                                     QStringLiteral("大山康晴八段"), QStringLiteral("大山康晴八段"),
+                                                     Say(ViewerText::SecondWon),     QStringLiteral("0000")};
     for (int column = 0; column < CGameListModel::Columns; ++column)
         table_->setColumnWidth(column, metrics.horizontalAdvance(widths[column]) + metrics.height());
 
@@ -193,7 +189,7 @@ void CViewerWnd::CreateControls() {
     progress_->setObjectName(QStringLiteral("searchProgress"));
     progress_->setMaximumWidth(220);
     progress_->setTextVisible(false);
-    cancel_ = new QPushButton(Say(int(ViewerText::Cancel)));
+    cancel_ = new QPushButton(Say(ViewerText::Cancel));
     cancel_->setObjectName(QStringLiteral("cancelSearch"));
     cancel_->setAutoDefault(false);
     statusBar()->addWidget(status_, 1);
@@ -205,20 +201,20 @@ void CViewerWnd::CreateControls() {
 
 void CViewerWnd::CreateMenus() {
     auto item = [&](QMenu* menu, ViewerText text, const QKeySequence& key, auto slot) {
-        QAction* action = menu->addAction(Say(int(text)));
+        QAction* action = menu->addAction(Say(text));
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    QMenu* file = menuBar()->addMenu(Say(int(ViewerText::FileMenu)));
+    QMenu* file = menuBar()->addMenu(Say(ViewerText::FileMenu));
     item(file, ViewerText::OpenItem, QKeySequence::Open, &CViewerWnd::OnOpen);
     export_ = item(file, ViewerText::ExportItem, QKeySequence::Save, &CViewerWnd::OnExport);
     export_->setObjectName(QStringLiteral("exportAction"));
     file->addSeparator();
     item(file, ViewerText::CloseItem, QKeySequence::Close, &QWidget::close);
-    QMenu* edit = menuBar()->addMenu(Say(int(ViewerText::EditMenu)));
+    QMenu* edit = menuBar()->addMenu(Say(ViewerText::EditMenu));
     copy_ = item(edit, ViewerText::CopyItem, QKeySequence::Copy, &CViewerWnd::OnCopy);
-    QMenu* move = menuBar()->addMenu(Say(int(ViewerText::MoveMenu)));
+    QMenu* move = menuBar()->addMenu(Say(ViewerText::MoveMenu));
     item(move, ViewerText::FirstItem, Qt::Key_Home, [this] { SetPly(0); });
     item(move, ViewerText::BackItem, Qt::Key_Left, [this] { SetPly(ply_ - 1); });
     item(move, ViewerText::ForwardItem, Qt::Key_Right, [this] { SetPly(ply_ + 1); });
@@ -236,7 +232,7 @@ void CViewerWnd::ConnectSignals() {
     connect(all_, &QPushButton::clicked, this, &CViewerWnd::OnAllGames);
     connect(model_, &CGameListModel::sortRequested, this, &CViewerWnd::OnSort);
     connect(model_, &CGameListModel::readFailed, this, [this] {
-        status_->setText(TextOf(ViewerText::CannotRead, language_).arg(Shown(pair_->ListPath())) + ' ' +
+        status_->setText(Say(ViewerText::CannotRead).arg(Shown(pair_->ListPath())) + ' ' +
                          QString::fromStdString(model_->LastError()));
     });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CViewerWnd::OnGameSelected);
@@ -262,15 +258,15 @@ void CViewerWnd::Open(const QString& listPath) {
     ListRequest request;
     request.open = FileName(listPath);
     opening_ = listPath;
-    status_->setText(TextOf(ViewerText::Opening, language_).arg(Shown(request.open)));
+    status_->setText(Say(ViewerText::Opening).arg(Shown(request.open)));
     StartSearch(std::move(request));
 }
 
 void CViewerWnd::OnOpen() {
     const FileRequest request{FileRequest::Open,
-                              Say(int(ViewerText::OpenTitle)),
+                              Say(ViewerText::OpenTitle),
                               listPath_,
-                              {Say(int(ViewerText::ListFiles)), QStringLiteral("All FILES (*)")}};
+                              {Say(ViewerText::ListFiles), QStringLiteral("All FILES (*)")}};
     const QString path = chooser_(this, request);
     if (!path.isEmpty()) Open(path);
 }
@@ -309,7 +305,7 @@ void CViewerWnd::OnProgressPoll() {
     const int scale = count > 1000000 ? 1000 : 1;  // the bar counts in int
     progress_->setRange(0, int(count / scale));
     progress_->setValue(int(search_.Done() / scale));
-    status_->setText(TextOf(ViewerText::Searching, language_)
+    status_->setText(Say(ViewerText::Searching)
                          .arg(QLocale().toString(qlonglong(search_.Done())), QLocale().toString(qlonglong(count))));
 }
 
@@ -331,11 +327,10 @@ void CViewerWnd::OnSearchFinished(int search) {
         using Failure = GamePair::Failure;
         const QString list = Shown(answer.pair->ListPath()), moves = Shown(answer.pair->MovePath());
         if (answer.opened.failure != Failure::None) {
-            const QString text = answer.opened.failure == Failure::ListUnreadable
-                                     ? TextOf(ViewerText::CannotOpenList, language_).arg(list)
-                                 : answer.opened.failure == Failure::MovesUnreadable
-                                     ? TextOf(ViewerText::CannotOpenMoves, language_).arg(moves)
-                                     : TextOf(ViewerText::DoNotFit, language_).arg(list, moves);
+            const QString text =
+                answer.opened.failure == Failure::ListUnreadable    ? Say(ViewerText::CannotOpenList).arg(list)
+                : answer.opened.failure == Failure::MovesUnreadable ? Say(ViewerText::CannotOpenMoves).arg(moves)
+                                                                    : Say(ViewerText::DoNotFit).arg(list, moves);
             ShowCount();
             Fail(text, QString::fromStdString(answer.opened.detail));
             emit listChanged();
@@ -344,7 +339,7 @@ void CViewerWnd::OnSearchFinished(int search) {
         const std::int64_t keep = listPath_ == path ? game_ : 0;  // the same files anew: the same game
         listPath_ = path;
         pair_ = answer.pair;
-        setWindowTitle(TextOf(ViewerText::Title, language_).arg(QFileInfo(path).fileName()));
+        setWindowTitle(Say(ViewerText::Title).arg(QFileInfo(path).fileName()));
         model_->SetPair(pair_);
         shown_ = wanted_ = Filters{};
         ShowFilters();
@@ -360,13 +355,13 @@ void CViewerWnd::OnSearchFinished(int search) {
         case kumiban::FindResult::Cancelled:
             wanted_ = shown_;
             ShowFilters();
-            status_->setText(Say(int(ViewerText::SearchCancelled)));
+            status_->setText(Say(ViewerText::SearchCancelled));
             emit listChanged();
             return;
         default:
             wanted_ = shown_;
             ShowFilters();
-            Fail(TextOf(ViewerText::CannotRead, language_).arg(Shown(pair_->ListPath())),
+            Fail(Say(ViewerText::CannotRead).arg(Shown(pair_->ListPath())),
                  QString::fromStdString(answer.found.detail));
             ShowCount();
             emit listChanged();
@@ -419,20 +414,19 @@ void CViewerWnd::ShowFilters() {
     table_->horizontalHeader()->setSortIndicator(shown_.column, shown_.order);
     // The button's words without their mnemonic: この局面の棋譜(&S), Games with this &position.
     static const QRegularExpression mnemonic(QStringLiteral("\\(&\\w\\)|&"));
-    const QString filter = Say(int(ViewerText::PositionFilter)).remove(mnemonic);
-    filterLabel_->setText(shown_.position
-                              ? filter + ": " + TextOf(ViewerText::PositionOfPly, language_).arg(shown_.positionPly)
-                              : QString());
+    const QString filter = Say(ViewerText::PositionFilter).remove(mnemonic);
+    filterLabel_->setText(shown_.position ? filter + ": " + Say(ViewerText::PositionOfPly).arg(shown_.positionPly)
+                                          : QString());
     filterLabel_->setVisible(shown_.position.has_value());
 }
 
 void CViewerWnd::ShowCount() {
     if (!pair_) return status_->clear();
     const QLocale locale;
-    status_->setText(model_->ShowsAll()
-                         ? TextOf(ViewerText::Games, language_).arg(locale.toString(pair_->Count()))
-                         : TextOf(ViewerText::FoundGames, language_)
-                               .arg(locale.toString(model_->rowCount()), locale.toString(pair_->Count())));
+    status_->setText(
+        model_->ShowsAll()
+            ? Say(ViewerText::Games).arg(locale.toString(pair_->Count()))
+            : Say(ViewerText::FoundGames).arg(locale.toString(model_->rowCount()), locale.toString(pair_->Count())));
 }
 
 void CViewerWnd::Fail(const QString& text, const QString& reason) {
@@ -454,14 +448,14 @@ void CViewerWnd::ShowGame(std::int64_t game, int ply) {
     std::string error;
     int moves = 0;
     if (game >= 0 && (!model_->EntryOf(game, entry_, moves) || !pair_->ReadBlocks(game, 1, &block_, error))) {
-        status_->setText(TextOf(ViewerText::CannotRead, language_).arg(Shown(pair_->ListPath())));
+        status_->setText(Say(ViewerText::CannotRead).arg(Shown(pair_->ListPath())));
         game = -1;
     }
     game_ = game;
     if (game < 0) block_ = {};
     viewed_.Load(block_);
     const kumiban::GameEntry entry = kumiban::ReadGameEntry(entry_);
-    players_ = {NameOf(entry.firstName), NameOf(entry.secondName)};
+    players_ = {PlayerName(entry.firstName), PlayerName(entry.secondName)};
     if (game < 0) players_ = {};
     export_->setEnabled(game >= 0);
     position_->setEnabled(game >= 0);
@@ -469,7 +463,7 @@ void CViewerWnd::ShowGame(std::int64_t game, int ply) {
     const QSignalBlocker quiet(moves_);
     moves_->clear();
     QList<QTreeWidgetItem*> rows;
-    rows << new QTreeWidgetItem(QStringList{QString(), Say(int(ViewerText::Start))});
+    rows << new QTreeWidgetItem(QStringList{QString(), Say(ViewerText::Start)});
     for (int i = 0; i < int(viewed_.Moves().size()); ++i) {
         auto* row = new QTreeWidgetItem(QStringList{QString::number(i + 1), viewed_.MoveText(i, language_)});
         row->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
@@ -485,7 +479,7 @@ void CViewerWnd::ShowGame(std::int64_t game, int ply) {
         const int number = viewed_.Played() + 1;
         const QString reason = SentenceOf(kumiban::FirstUnplayable(stop->faults), language_);
         note_->setText(
-            TextOf(ViewerText::Unplayable, language_)
+            Say(ViewerText::Unplayable)
                 .arg(QString::number(number), viewed_.MoveText(number - 1, language_).section('?', 0, 0), reason));
         note_->show();
     } else {
@@ -513,19 +507,18 @@ void CViewerWnd::OnCopy() {
     if (game_ < 0) return;
     const std::string sfen = kumiban::SfenOf(kumiban::PositionOf(viewed_.PositionAt(ply_)), ply_ + 1);
     QApplication::clipboard()->setText(QString::fromStdString(sfen));
-    statusBar()->showMessage(Say(int(ViewerText::Copied)), 3000);
+    statusBar()->showMessage(Say(ViewerText::Copied), 3000);
 }
 
 void CViewerWnd::OnExport() {
     if (game_ < 0) return;
     QStringList filters;
-    for (const ExportFormat& format : kExportFormats) filters << Say(int(format.filter));
+    for (const ExportFormat& format : kExportFormats) filters << Say(format.filter);
     int chosen = 0;
     const QString folder = QFileInfo(listPath_).absolutePath();
     const QString initial = folder + '/' + QString::fromStdString(kumiban::GameNumberText(game_ + 1, pair_->Count())) +
                             QLatin1String(kExportFormats[0].suffix);
-    const QString path =
-        chooser_(this, {FileRequest::Save, Say(int(ViewerText::ExportTitle)), initial, filters, &chosen});
+    const QString path = chooser_(this, {FileRequest::Save, Say(ViewerText::ExportTitle), initial, filters, &chosen});
     if (path.isEmpty()) return;
     const ExportFormat& format = kExportFormats[std::clamp<int>(chosen, 0, int(std::size(kExportFormats)) - 1)];
 
@@ -555,10 +548,10 @@ void CViewerWnd::OnExport() {
     if (!error) error = file.Close();
     if (error) {
         file.Discard();
-        Fail(TextOf(ViewerText::CannotExport, language_).arg(path),
-             kumiban::IsInputFile(error) ? Shown(pair_->ListPath())
-                                         : QString::fromStdString(kumiban::DescribeError(error)));
+        Fail(Say(ViewerText::CannotExport).arg(path), kumiban::IsInputFile(error)
+                                                          ? Shown(pair_->ListPath())
+                                                          : QString::fromStdString(kumiban::DescribeError(error)));
         return;
     }
-    statusBar()->showMessage(TextOf(ViewerText::Exported, language_).arg(path), 5000);
+    statusBar()->showMessage(Say(ViewerText::Exported).arg(path), 5000);
 }

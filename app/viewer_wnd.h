@@ -16,6 +16,7 @@
 #include "app/viewer_search.h"
 #include "export/sfen.h"
 
+enum class ViewerText;
 class CBoardView;
 class CGameListModel;
 class QLabel;
@@ -82,7 +83,7 @@ private:
     void ShowGame(std::int64_t game, int ply);
     void ShowCount();
     void Fail(const QString& text, const QString& reason);
-    QString Say(int text) const;
+    QString Say(ViewerText text) const;
 
     const DialogLanguage language_;
     FileChooser chooser_ = ChooseFile;

@@ -55,6 +55,8 @@ constexpr std::string_view PieceName(Cell code) { return names::kPieces[code & 1
 constexpr std::string_view DiagramName(Cell code) { return names::kDiagramPieces[code & 15]; }
 // The mark before a move: ▲ for the first player, △ for the second.
 constexpr std::string_view SideMark(Side side) { return side == First ? "▲" : "△"; }
+// The kinds in hand in the order that records and boards list them: 飛 角 金 銀 桂 香 歩 (SFEN: R B G S N L P).
+inline constexpr Cell kHandOrder[7] = {Rook, Bishop, Gold, Silver, Knight, Lance, Pawn};
 
 // USI: a piece kind as the letter of its drop (P L N S G B R; K for the king), a file as its digit, a
 // rank as a letter from a.

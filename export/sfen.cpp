@@ -142,9 +142,8 @@ std::string SfenOf(const GamePosition& position, int moveNumber) {
     }
     out += position.toMove == First ? " b " : " w ";
     const std::size_t handsAt = out.size();
-    static constexpr Cell kOrder[] = {Rook, Bishop, Gold, Silver, Knight, Lance, Pawn};
     for (const Side side : {First, Second})
-        for (const Cell kind : kOrder) {
+        for (const Cell kind : kHandOrder) {
             const int count = position.hands[HandIndex(side, kind)];
             if (count <= 0) continue;
             if (count > 1) out += std::to_string(count);
