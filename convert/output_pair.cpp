@@ -153,7 +153,7 @@ OutputPair::Failure OutputPair::State::SameAsPair(File file) const {
         if (!sameName && !(at == targets.file[other])) continue;
         Failure f = Fail(Failure::CannotCreate, file, {});
         if (file == Move) f.moveIsList = true;
-        else f.sameAsTarget = true, f.other = other;
+        else f.sameAsTarget = true;
         return f;
     }
     return {};
@@ -304,6 +304,7 @@ OutputPair::Failure OutputPair::Commit(std::int32_t count) {
 
 std::string DescribeFailure(const OutputPair::Failure& failure, Language language) {
     if (failure.moveIsList) return Say(language, Phrase::MoveFileIsList);
+    if (failure.sameAsTarget) return Say(language, Phrase::OutputOfTheRun);
     if (failure.held) return Say(language, Phrase::HeldByAnotherProgram);
     return DescribeError(failure.error, language);
 }
