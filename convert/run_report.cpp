@@ -325,7 +325,7 @@ bool SaidInSkip(const FileReport& file) {
            (file.noGame == NoGameReason::LooksUtf8 || file.noGame == NoGameReason::LooksUtf16);
 }
 
-std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient, Language language) {
+std::vector<ReportLine> ReportDetailLines(const RunReport& report, Language language) {
     std::vector<ReportLine> lines;
     for (const FileReport& file : report.files) {
         const std::string name = DisplayName(file.name);
@@ -333,14 +333,14 @@ std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient,
         if (file.Skipped()) add(Say(language, Phrase::NoGame, {SkipText(file, language)}));
         if (file.unmapped) add(Say(language, Phrase::Unmapped, {Num(file.unmapped)}));
         if (!report.lenient && file.OtherFormat() && !SaidInSkip(file)) add(OtherFormatText(file, language));
-        for (const GameReport& game : file.games) AddGameLines(lines, name, game, lenient, language);
+        for (const GameReport& game : file.games) AddGameLines(lines, name, game, report.lenient, language);
     }
     return lines;
 }
 
-std::string ReportDetails(const RunReport& report, bool lenient, Language language) {
+std::string ReportDetails(const RunReport& report, Language language) {
     std::string out;
-    for (const ReportLine& line : ReportDetailLines(report, lenient, language)) {
+    for (const ReportLine& line : ReportDetailLines(report, language)) {
         out += line.file + ": ";
         if (line.game) out += Say(language, Phrase::GameHead, {Num(line.game)}) + ": ";
         if (line.unwritten) out += Say(language, Phrase::UnwrittenGameHead) + ": ";
