@@ -65,14 +65,16 @@ void ReportNotes::EndGame(const GameEnd& end, int number) {
     game_.number = number;
     game_.moves = end.moves;
     game_.carried = end.carried;
-    report_.gamesNotStored += number != 0 && game_.unstored;
-    written_ += number != 0;
-    report_.gamesWritten += number != 0;
-    report_.gamesSkipped += number == 0;
-    report_.gamesInDoubt += number != 0 && game_.InDoubt();
-    report_.gamesMended += number != 0 && game_.Mended();
-    report_.gamesCut += number != 0 && game_.Cut();
-    report_.gamesEmpty += number != 0 && game_.notes.Has(GameNote::NoMoves);
+    if (number == 0) {
+        ++report_.gamesSkipped;
+    } else {
+        ++written_, ++report_.gamesWritten;
+        report_.gamesInDoubt += game_.InDoubt();
+        report_.gamesMended += game_.Mended();
+        report_.gamesCut += game_.Cut();
+        report_.gamesEmpty += game_.notes.Has(GameNote::NoMoves);
+        report_.gamesNotStored += bool(game_.unstored);
+    }
     if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && game_.Noted()))
         file_.games.push_back(std::move(game_));
     game_ = {};
