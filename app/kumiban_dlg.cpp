@@ -244,13 +244,13 @@ void CKumibanDlg::OnConvert() {
 
 void CKumibanDlg::StartRun() {
     running_ = true;
-    runLenient_ = lenient_->isChecked();
     progress_->setRange(0, 0);
     progress_->setValue(0);  // from here, the progress dialog shows once the run takes long enough
     progressPoll_.start();
     // Every file kept in the report, so that it can be saved as kumiban-cli convert --report writes it.
-    conversion_.Start(FileName(ki2Path_), FileName(outputPath_),
-                      {.lenient = runLenient_, .reportFiles = kumiban::ReportFiles::Every, .language = language_});
+    conversion_.Start(
+        FileName(ki2Path_), FileName(outputPath_),
+        {.lenient = lenient_->isChecked(), .reportFiles = kumiban::ReportFiles::Every, .language = language_});
 }
 
 void CKumibanDlg::OnProgressPoll() {
@@ -304,7 +304,7 @@ void CKumibanDlg::ShowOutcome(const kumiban::RunOutcome& outcome, kumiban::RunRe
     box.exec();
     if (view && box.clickedButton() == view) return ShowViewer(outputPath_);
     if (!details || box.clickedButton() != details) return;
-    report_->SetReport(message.informative, std::move(report), runLenient_);
+    report_->SetReport(message.informative, std::move(report));
     report_->show();
     report_->raise();
     report_->activateWindow();

@@ -77,8 +77,7 @@ private:
     const QString section_ = QStringLiteral("File");
     FileChooser chooser_ = ChooseFile;
     const DialogLanguage language_;
-    bool running_ = false;     // from a convert press until its run has ended
-    bool runLenient_ = false;  // the reading the run was started with
+    bool running_ = false;  // from a convert press until its run has ended
     CConversionThread conversion_{state_};
     QTimer progressPoll_;
 

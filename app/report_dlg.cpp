@@ -54,10 +54,10 @@ CReportDlg::CReportDlg(DialogLanguage language, QWidget* parent) : QDialog(paren
     resize(metrics.averageCharWidth() * 140, metrics.height() * 30);
 }
 
-void CReportDlg::SetReport(const QString& summary, kumiban::RunReport report, bool lenient) {
+void CReportDlg::SetReport(const QString& summary, kumiban::RunReport report) {
     report_ = std::move(report);
     summary_->setText(summary);
-    model_.SetReport(report_, lenient);
+    model_.SetReport(report_);
     table_->sortByColumn(-1, Qt::AscendingOrder);
     table_->scrollToTop();
 }

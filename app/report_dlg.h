@@ -19,7 +19,7 @@ class CReportDlg : public QDialog {
 public:
     CReportDlg(DialogLanguage language, QWidget* parent);
 
-    void SetReport(const QString& summary, kumiban::RunReport report, bool lenient);
+    void SetReport(const QString& summary, kumiban::RunReport report);
     const kumiban::RunReport& Report() const { return report_; }
 
 signals:

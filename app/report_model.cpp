@@ -11,9 +11,9 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), qs
 CReportModel::CReportModel(DialogLanguage language, QObject* parent)
     : QAbstractTableModel(parent), language_(language) {}
 
-void CReportModel::SetReport(const kumiban::RunReport& report, bool lenient) {
+void CReportModel::SetReport(const kumiban::RunReport& report) {
     beginResetModel();
-    rows_ = kumiban::ReportDetailLines(report, lenient, language_);
+    rows_ = kumiban::ReportDetailLines(report, language_);
     endResetModel();
 }
 

@@ -18,7 +18,7 @@ public:
 
     explicit CReportModel(DialogLanguage language, QObject* parent = nullptr);
 
-    void SetReport(const kumiban::RunReport& report, bool lenient);
+    void SetReport(const kumiban::RunReport& report);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -77,10 +77,8 @@ struct Run final : GameSink {
         return options.reportTo->path;
     }
     RunOutcome Failed(const OutputPair::Failure& f) const {
-        return Outcome(
-            f.kind == OutputPair::Failure::CannotCreate ? RunStatus::CannotCreate : RunStatus::CannotWrite,
-            PathOf(f.file),
-            f.sameAsTarget ? Say(options.language, Phrase::OutputOfTheRun) : DescribeFailure(f, options.language));
+        return Outcome(f.kind == OutputPair::Failure::CannotCreate ? RunStatus::CannotCreate : RunStatus::CannotWrite,
+                       PathOf(f.file), DescribeFailure(f, options.language));
     }
     // The path a matched name would be written as.
     std::string_view RefusedPath(InputProblem problem) const {

@@ -30,7 +30,7 @@ int TargetOf(const FileId& id, const OutputTargets& targets) {
 
 constexpr InputProblem kSameAs[OutputTargets::kCount] = {InputProblem::SameAsList, InputProblem::SameAsMove,
                                                          InputProblem::SameAsReport};
-constexpr int kReport = 2;
+constexpr int kReport = OutputPair::Report;
 
 }  // namespace
 

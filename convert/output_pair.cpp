@@ -26,6 +26,12 @@ constexpr int kNameAttempts = 100;  // fresh names tried for a file beside a tar
 // sync before the files are put in place has little left to wait for.
 constexpr std::int64_t kHandEarly = std::int64_t{2} << 20;
 
+// What a placeholder is made with: the list's says 0 games; the others are empty.
+std::string_view PlaceholderBytes(OutputPair::File file) {
+    static const ListHeader kEmpty = MakeListHeader(0);
+    return {reinterpret_cast<const char*>(kEmpty.data()), file == OutputPair::List ? kEmpty.size() : 0};
+}
+
 OutputPair::Failure Fail(OutputPair::Failure::Kind kind, OutputPair::File file, SystemError error) {
     OutputPair::Failure f;
     f.kind = kind;
@@ -153,7 +159,7 @@ OutputPair::Failure OutputPair::State::SameAsPair(File file) const {
         if (!sameName && !(at == targets.file[other])) continue;
         Failure f = Fail(Failure::CannotCreate, file, {});
         if (file == Move) f.moveIsList = true;
-        else f.sameAsTarget = true, f.other = other;
+        else f.sameAsTarget = true;
         return f;
     }
     return {};
@@ -183,12 +189,9 @@ OutputPair::Failure OutputPair::State::Hold(File file) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         SystemError error = HoldFile(target.folder, target.base, target.held);
         if (KindOf(error) == ErrorKind::NotThere) {
-            // No file there: a placeholder holds the path for the run. The list's says 0 games; the
-            // others are empty.
-            const ListHeader empty = MakeListHeader(0);
-            const std::string_view bytes(reinterpret_cast<const char*>(empty.data()), file == List ? empty.size() : 0);
+            // No file there: a placeholder holds the path for the run.
             bool writing = false;
-            error = CreateHeld(target.folder, target.base, bytes, target.held, writing);
+            error = CreateHeld(target.folder, target.base, PlaceholderBytes(file), target.held, writing);
             if (writing) return Fail(Failure::CannotWrite, file, error);
             target.placeholder = !error;
             if (KindOf(error) == ErrorKind::NameTaken) continue;  // made meanwhile: take that one
@@ -237,10 +240,9 @@ SystemError OutputPair::ReadPrevious(File file, char* bytes, std::size_t size, s
     State::Target& target = state_->t[file];
     if (!target.placeholder) return ReadSome(target.held, bytes, size, got);
     // The placeholder holds what it was made with, and the handle stands behind it.
-    const ListHeader empty = MakeListHeader(0);
-    const std::size_t made = file == List ? empty.size() : 0;
-    got = std::min(size, made - std::min<std::size_t>(made, target.readBack));
-    std::memcpy(bytes, empty.data() + target.readBack, got);
+    const std::string_view left = PlaceholderBytes(file).substr(target.readBack);
+    got = std::min(size, left.size());
+    std::memcpy(bytes, left.data(), got);
     target.readBack += got;
     return {};
 }
@@ -304,6 +306,7 @@ OutputPair::Failure OutputPair::Commit(std::int32_t count) {
 
 std::string DescribeFailure(const OutputPair::Failure& failure, Language language) {
     if (failure.moveIsList) return Say(language, Phrase::MoveFileIsList);
+    if (failure.sameAsTarget) return Say(language, Phrase::OutputOfTheRun);
     if (failure.held) return Say(language, Phrase::HeldByAnotherProgram);
     return DescribeError(failure.error, language);
 }

@@ -96,8 +96,7 @@ public:
         File file = List;
         bool held = false;          // another program or run holds the target
         bool moveIsList = false;    // the move file's path names the game list itself
-        bool sameAsTarget = false;  // the report would be the file of target `other`
-        File other = List;
+        bool sameAsTarget = false;  // the report would be the list or the move file
         SystemError error;
         explicit operator bool() const { return kind != None; }
     };

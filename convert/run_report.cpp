@@ -65,14 +65,16 @@ void ReportNotes::EndGame(const GameEnd& end, int number) {
     game_.number = number;
     game_.moves = end.moves;
     game_.carried = end.carried;
-    report_.gamesNotStored += number != 0 && game_.unstored;
-    written_ += number != 0;
-    report_.gamesWritten += number != 0;
-    report_.gamesSkipped += number == 0;
-    report_.gamesInDoubt += number != 0 && game_.InDoubt();
-    report_.gamesMended += number != 0 && game_.Mended();
-    report_.gamesCut += number != 0 && game_.Cut();
-    report_.gamesEmpty += number != 0 && game_.notes.Has(GameNote::NoMoves);
+    if (number == 0) {
+        ++report_.gamesSkipped;
+    } else {
+        ++written_, ++report_.gamesWritten;
+        report_.gamesInDoubt += game_.InDoubt();
+        report_.gamesMended += game_.Mended();
+        report_.gamesCut += game_.Cut();
+        report_.gamesEmpty += game_.notes.Has(GameNote::NoMoves);
+        report_.gamesNotStored += bool(game_.unstored);
+    }
     if (keep_ == ReportFiles::Every || (keep_ == ReportFiles::Noted && game_.Noted()))
         file_.games.push_back(std::move(game_));
     game_ = {};
@@ -325,7 +327,7 @@ bool SaidInSkip(const FileReport& file) {
            (file.noGame == NoGameReason::LooksUtf8 || file.noGame == NoGameReason::LooksUtf16);
 }
 
-std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient, Language language) {
+std::vector<ReportLine> ReportDetailLines(const RunReport& report, Language language) {
     std::vector<ReportLine> lines;
     for (const FileReport& file : report.files) {
         const std::string name = DisplayName(file.name);
@@ -333,14 +335,14 @@ std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient,
         if (file.Skipped()) add(Say(language, Phrase::NoGame, {SkipText(file, language)}));
         if (file.unmapped) add(Say(language, Phrase::Unmapped, {Num(file.unmapped)}));
         if (!report.lenient && file.OtherFormat() && !SaidInSkip(file)) add(OtherFormatText(file, language));
-        for (const GameReport& game : file.games) AddGameLines(lines, name, game, lenient, language);
+        for (const GameReport& game : file.games) AddGameLines(lines, name, game, report.lenient, language);
     }
     return lines;
 }
 
-std::string ReportDetails(const RunReport& report, bool lenient, Language language) {
+std::string ReportDetails(const RunReport& report, Language language) {
     std::string out;
-    for (const ReportLine& line : ReportDetailLines(report, lenient, language)) {
+    for (const ReportLine& line : ReportDetailLines(report, language)) {
         out += line.file + ": ";
         if (line.game) out += Say(language, Phrase::GameHead, {Num(line.game)}) + ": ";
         if (line.unwritten) out += Say(language, Phrase::UnwrittenGameHead) + ": ";

@@ -169,12 +169,12 @@ struct ReportLine {
 // The lines of each listed file with something to say, in listing order: why it gave no game, the
 // characters that Shift-JIS lacks, another format it looks like (strict), then each game's notes, moves
 // in doubt or taken other than written, moves left out, parts not stored and fields carried.
-std::vector<ReportLine> ReportDetailLines(const RunReport& report, bool lenient, Language language);
+std::vector<ReportLine> ReportDetailLines(const RunReport& report, Language language);
 
 // Those lines as text, each with its place:
 //   b.ki2: no game: looks like UTF-8, not Shift-JIS (the lenient reading takes it)
 //   c.ki2: game 4: move 37 ▲２六金: stored as a drop of a kind the mover held none of
 //   c.ki2: 第4局: 37手目 ▲２六金: 持駒にない駒を打つ手として保存しました
-std::string ReportDetails(const RunReport& report, bool lenient, Language language);
+std::string ReportDetails(const RunReport& report, Language language);
 
 }  // namespace kumiban

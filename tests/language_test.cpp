@@ -275,22 +275,21 @@ TEST(Language, ReportDetailsInBothLanguages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool lenient = c.report.lenient;
-        EXPECT_EQ(ReportDetails(c.report, lenient, Language::English), c.english);
-        EXPECT_EQ(ReportDetails(c.report, lenient, Language::Japanese), c.japanese);
+        EXPECT_EQ(ReportDetails(c.report, Language::English), c.english);
+        EXPECT_EQ(ReportDetails(c.report, Language::Japanese), c.japanese);
     }
 }
 
 // The lines as a table takes them: the place apart from the note, a game not written told from the file.
 TEST(Language, ReportLinesHoldTheirPlaceApart) {
-    const std::vector<ReportLine> strict = ReportDetailLines(StrictReport(), false, Language::Japanese);
+    const std::vector<ReportLine> strict = ReportDetailLines(StrictReport(), Language::Japanese);
     ASSERT_EQ(strict.size(), 21u);
     EXPECT_EQ(strict[0],
               (ReportLine{"a.ki2", 0, 0, "", "棋譜になりませんでした: 通常のファイルではありません", false}));
     EXPECT_EQ(strict[12], (ReportLine{"f.ki2", 2, 37, "▲２六金", "持駒にない駒を打つ手として保存しました", false}));
     EXPECT_EQ(strict[20], (ReportLine{"f.ki2", 2, 0, "",
                                       "保存できる256手で切りました。257手目からの4手は保存していません", false}));
-    const std::vector<ReportLine> lenient = ReportDetailLines(LenientReport(), true, Language::English);
+    const std::vector<ReportLine> lenient = ReportDetailLines(LenientReport(), Language::English);
     ASSERT_GE(lenient.size(), 4u);
     EXPECT_EQ(lenient[1].unwritten, false);
     EXPECT_EQ(lenient[3], (ReportLine{"i.kif", 0, 0, "",

@@ -101,7 +101,7 @@ TEST(OtherFormats, AStrictRunSaysWhatTheLenientReadingTakes) {
     EXPECT_EQ(ReportSummary(report, Language::English),
               "3 of 5 files gave no game; 1 game has no moves; 4 files look like KIF, CSA or KI2 in "
               "UTF-8 or UTF-16, which --lenient (ほかの書式の棋譜も読む) reads.");
-    const std::string details = ReportDetails(report, false, Language::English);
+    const std::string details = ReportDetails(report, Language::English);
     for (const char* line :
          {"b.kif: looks like KIF, which the lenient reading takes (--lenient, ほかの書式の棋譜も読む)\n",
           "c.kifu: looks like KIF in UTF-8, which the lenient reading takes",
@@ -146,7 +146,7 @@ TEST(OtherFormats, WhatTheReportSaysOfEachGame) {
               "1 of 3 files gave no game; 2 games were not written; 1 game holds side lines, comments or times, which "
               "are not stored.");
     EXPECT_TRUE(
-        ReportDetails(report, true, Language::English)
+        ReportDetails(report, Language::English)
             .starts_with("a.kif: game 1: read past, not stored: side lines (変化), comments, times (消費時間)\n"
                          "a.kif: game 1: the date not in its record: as an earlier game or the default left it\n"));
 }

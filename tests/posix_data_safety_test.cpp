@@ -110,12 +110,16 @@ std::vector<std::string> ConvertWithReport(const World& w, std::string report, s
             w / "out.mix"};
 }
 
-std::vector<std::string> Export(const World& w, std::vector<std::string> options, std::string list = "out.mix",
-                                std::string folder = "o") {
-    std::vector<std::string> args{"export"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {w / list, w / folder});
-    return args;
+// kumiban-cli's arguments for an export of the list (out.mix) into the folder (o/) with these options.
+std::function<std::vector<std::string>(const World&)> Exporting(std::vector<std::string> options,
+                                                                std::string list = "out.mix",
+                                                                std::string folder = "o") {
+    return [=](const World& w) {
+        std::vector<std::string> args{"export"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {w / list, w / folder});
+        return args;
+    };
 }
 
 // A folder o/ for the records of yesterday's three games, with one name in it already taken.
@@ -423,9 +427,7 @@ std::vector<Case> Cases() {
         {"17.2 export --force at a hard link to the game list",
          OutputFolderWith("000001.kif",
                           [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mix", at); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif", "--force"});
-         },
+         Exporting({"--to", "kif", "--force"}),
          none,
          1,
          [](const World& w) {
@@ -438,9 +440,7 @@ std::vector<Case> Cases() {
         {"17.2 export --force at a hard link to the move file",
          OutputFolderWith("000002.kif",
                           [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mKF", at); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif", "--force"});
-         },
+         Exporting({"--to", "kif", "--force"}),
          none,
          1,
          [](const World& w) { return w / "o/000002.kif is the same file as " + w / "out.mKF"; },
@@ -452,25 +452,19 @@ std::vector<Case> Cases() {
              fs::copy_file(w / "out.mix", w / "a.usi");
              fs::copy_file(w / "out.mKF", w / "a.uKF");
          },
-         [](const World& w) {
-             return Export(w, {"--to", "usi", "--force"}, "a.usi", ".");
-         },
-         none, 1, [](const World& w) { return w / "./a.usi is the same file as " + w / "a.usi"; }},
+         Exporting({"--to", "usi", "--force"}, "a.usi", "."), none, 1,
+         [](const World& w) { return w / "./a.usi is the same file as " + w / "a.usi"; }},
         {"17.2 export --to usi --force at a hard link to the move file",
          OutputFolderWith("out.usi", [](World& w, const std::string& at) { fs::create_hard_link(w / "out.mKF", at); }),
-         [](const World& w) {
-             return Export(w, {"--to", "usi", "--force"});
-         },
-         none, 1, [](const World& w) { return w / "o/out.usi is the same file as " + w / "out.mKF"; }},
+         Exporting({"--to", "usi", "--force"}), none, 1,
+         [](const World& w) { return w / "o/out.usi is the same file as " + w / "out.mKF"; }},
         {"17.2 export --force puts a new file at the name, never writing into the old one",
          OutputFolderWith("000001.kif",
                           [](World& w, const std::string& at) {
                               test::WriteFile(at, "old");
                               fs::create_hard_link(at, w / "kept.kif");
                           }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif", "--force"});
-         },
+         Exporting({"--to", "kif", "--force"}),
          none,
          0,
          [](const World&) { return std::string(); },
@@ -483,9 +477,7 @@ std::vector<Case> Cases() {
                               test::WriteFile(w / "private.txt", "private");
                               fs::create_symlink(w / "private.txt", at);
                           }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif", "--force"});
-         },
+         Exporting({"--to", "kif", "--force"}),
          none,
          0,
          [](const World&) { return std::string(); },
@@ -497,9 +489,7 @@ std::vector<Case> Cases() {
          }},
         {"17.2 export on a file system without RENAME_NOREPLACE leaves a name that exists",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif"});
-         },
+         Exporting({"--to", "kif"}),
          [] { Inject("KUMIBAN_NO_EXCHANGE", "1"); },
          1,
          [](const World& w) { return w / "o/000002.kif exists and is not replaced without --force"; },
@@ -508,9 +498,7 @@ std::vector<Case> Cases() {
          {"o/000001.kif", "o/000003.kif"}},
         {"17.2 export on a file system without RENAME_NOREPLACE or hard links leaves a name that exists",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif"});
-         },
+         Exporting({"--to", "kif"}),
          [] {
              Inject("KUMIBAN_NO_EXCHANGE", "1");
              ::setenv("KUMIBAN_NO_LINK", "1", 1);
@@ -526,9 +514,7 @@ std::vector<Case> Cases() {
                               test::WriteFile(at, "old");
                               fs::create_hard_link(at, w / "kept.kif");
                           }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif", "--force"});
-         },
+         Exporting({"--to", "kif", "--force"}),
          [] { Inject("KUMIBAN_NO_TMPFILE", "1"); },
          0,
          [](const World&) { return std::string(); },
@@ -537,9 +523,7 @@ std::vector<Case> Cases() {
          {"o/000002.kif", "o/000003.kif"}},
         {"17.2 export with temporary files of their own names, without RENAME_NOREPLACE, at a name that exists",
          OutputFolderWith("000003.kif", [](World&, const std::string& at) { test::WriteFile(at, "mine"); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif"});
-         },
+         Exporting({"--to", "kif"}),
          [] {
              Inject("KUMIBAN_NO_TMPFILE", "1");
              ::setenv("KUMIBAN_NO_EXCHANGE", "1", 1);
@@ -552,9 +536,7 @@ std::vector<Case> Cases() {
         // A folder or FIFO at one name skips that game, and the export goes on.
         {"17.7 a folder at one output name",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { fs::create_directory(at); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif"});
-         },
+         Exporting({"--to", "kif"}),
          none,
          1,
          [](const World& w) {
@@ -566,9 +548,7 @@ std::vector<Case> Cases() {
          {"o/000001.kif", "o/000003.kif"}},
         {"17.7 a FIFO at one output name, with --force",
          OutputFolderWith("000002.kif", [](World&, const std::string& at) { ::mkfifo(at.c_str(), 0644); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif", "--force"});
-         },
+         Exporting({"--to", "kif", "--force"}),
          none,
          1,
          [](const World&) { return std::string("export: 1 of 3 games were not written: 2\n"); },
@@ -577,9 +557,7 @@ std::vector<Case> Cases() {
          {"o/000001.kif", "o/000003.kif"}},
         {"17.7 a FIFO at one output name, without --force",
          OutputFolderWith("000003.kif", [](World&, const std::string& at) { ::mkfifo(at.c_str(), 0644); }),
-         [](const World& w) {
-             return Export(w, {"--to", "kif"});
-         },
+         Exporting({"--to", "kif"}),
          none,
          1,
          [](const World& w) { return w / "o/000003.kif is not a regular file; not replaced\n"; },

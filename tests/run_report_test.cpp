@@ -236,7 +236,7 @@ TEST(ReportMoveNotes, MovesInDoubt) {
     GameState state;
     ReadInto(notes, kKi2Header + cases[0].moves, state, 4);
     notes.EndFile();
-    EXPECT_EQ(ReportDetails(report, false, Language::English),
+    EXPECT_EQ(ReportDetails(report, Language::English),
               "a.ki2: game 4: move 1 ▲２六金: stored as a drop of a kind the mover held none of\n");
     EXPECT_EQ(ReportSummary(report, Language::English), "1 of 1 game holds moves in doubt.");
 }
@@ -307,8 +307,7 @@ TEST(RunReport, EveryNameAndWhatBecameOfIt) {
     // Kept when Noted, only the names with something to say; the counts are the same.
     EXPECT_EQ(noted.files.size(), 10u);
     EXPECT_EQ(noted.filesMatched, 12);
-    EXPECT_EQ(ReportDetails(noted, false, Language::English).substr(0, 42),
-              "b.ki2: no game: not a regular file\nc.ki2: ");
+    EXPECT_EQ(ReportDetails(noted, Language::English).substr(0, 42), "b.ki2: no game: not a regular file\nc.ki2: ");
     EXPECT_TRUE(counts.files.empty());
     EXPECT_EQ(counts.filesWithoutGame, 10);
     EXPECT_EQ(ReportSummary(counts, Language::English), ReportSummary(report, Language::English));
@@ -348,7 +347,7 @@ TEST(RunReport, NotedFilesKeepTheirNotedGames) {
     EXPECT_EQ(every.files[0].games.size(), 3u);
     ASSERT_EQ(noted.files[0].games.size(), 1u);
     EXPECT_EQ(noted.files[0].games[0].number, 2);
-    EXPECT_EQ(ReportDetails(noted, true, Language::English), ReportDetails(every, true, Language::English));
+    EXPECT_EQ(ReportDetails(noted, Language::English), ReportDetails(every, Language::English));
     EXPECT_EQ(ReportSummary(noted, Language::English), ReportSummary(every, Language::English));
 }
 
@@ -397,7 +396,7 @@ TEST(RunReport, SampleGames) {
     EXPECT_EQ(LostOf(report.files[2].games[0]), (std::vector<Lost>{{LostRule::Past256, 256, 1, 2}}));
     EXPECT_EQ(report.files[2].games[0].carried, HeaderField::Date);
     EXPECT_EQ(ReportSummary(report, Language::English), "1 game was cut at the 256 moves a game can hold.");
-    EXPECT_EQ(ReportDetails(report, false, Language::English),
+    EXPECT_EQ(ReportDetails(report, Language::English),
               "real23.ki2: game 23: the date not in its record: as an earlier game or the default left it\n"
               "real25.ki2: game 25: the date not in its record: as an earlier game or the default left it\n"
               "real28.ki2: game 28: cut at the 256 moves a game can hold: 2 moves from move 257 on not stored\n"

@@ -452,7 +452,7 @@ TEST(Win32Aliases, OutputsNeverAliasAnInputAndNamesAreTheirOwn) {
         const RunOutcome out =
             RunBatchConversionWith(dir.path().string() + "\\" + c.pattern, output, state, {}, &report);
         fs::current_path(here);
-        const std::string details = ReportDetails(report, false, Language::English);
+        const std::string details = ReportDetails(report, Language::English);
         EXPECT_NE(details.find(c.details), std::string::npos) << details;
         std::string message = c.message.empty() ? output + "が作成出来ません。" : c.message;
         for (std::size_t at; (at = message.find("DIR")) != std::string::npos;)

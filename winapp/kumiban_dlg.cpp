@@ -32,8 +32,7 @@ std::wstring RunDetails(const kumiban::RunOutcome& outcome, const kumiban::RunRe
     std::string text = outcome.reason.empty() ? std::string() : outcome.path + ": " + outcome.reason;
     if (const std::string summary = kumiban::ReportSummary(report, options.language);
         outcome.converted() && !summary.empty())
-        text += (text.empty() ? "" : "\n\n") + summary + "\n" +
-                kumiban::ReportDetails(report, options.lenient, options.language);
+        text += (text.empty() ? "" : "\n\n") + summary + "\n" + kumiban::ReportDetails(report, options.language);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     std::wstring lines;
     for (wchar_t c : WideFromUtf8(text)) {

@@ -832,7 +832,7 @@ private slots:
         const auto text = [](const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
         const auto number = [](int n) { return n ? QString::number(n) : QString(); };
         QList<QStringList> expected;
-        for (const kumiban::ReportLine& line : kumiban::ReportDetailLines(report->Report(), false, language))
+        for (const kumiban::ReportLine& line : kumiban::ReportDetailLines(report->Report(), language))
             expected << QStringList{text(line.file), number(line.game), number(line.ply), text(line.move),
                                     text(line.note)};
         QCOMPARE(rows, expected);
