@@ -273,7 +273,7 @@ private:
         if (!pair_.Read(n, entry, block, error)) return Complain("export: " + error), false;
         if (!queue_) {
             text_.clear();
-            if (toStdout_ && exported_++ > 0) text_ += InfoOf(format_).separator;
+            if (toStdout_ && written_ > 0) text_ += InfoOf(format_).separator;
             std::string messages;
             if (!MakeRecord(n + 1, entry, block, text_, messages)) notWhole_.Add(n + 1);
             Print(messages, true);
@@ -443,7 +443,7 @@ private:
     std::string outDir_, usiName_;
     bool toStdout_ = false, failed_ = false;
     std::vector<GameRange> games_;
-    std::int64_t selected_ = 0, exported_ = 0;
+    std::int64_t selected_ = 0;
     std::string text_;
     std::set<std::string> given_;  // names given so far, kept only when the pattern has no {n}
     Games notWritten_, notWhole_;
