@@ -141,6 +141,27 @@ bool LockedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size, std:
     return !failed;
 }
 
+PairNames::Unopened PairNames::Open(const std::string& listPath, LockedFile& list, LockedFile& moves,
+                                    std::string& message) {
+    listPath_ = listPath;
+    if (listPath.size() < 2)
+        return message = DisplayPath(listPath) + ": no move file can be named after it (too short)", List;
+    movePath_ = MoveFilePath(listPath);
+    if (const SystemError e = list.Open(listPath)) return message = CannotRead(true, DescribeError(e)), List;
+    if (const SystemError e = moves.Open(movePath_)) return message = CannotRead(false, DescribeError(e)), Moves;
+    return None;
+}
+
+std::string PairNames::DoNotFit(std::string_view detail) const {
+    return DisplayPath(listPath_) + " and " + DisplayPath(movePath_) + " do not fit together: " + std::string(detail);
+}
+
+std::string PairNames::CannotRead(bool list, std::string_view detail) const {
+    return (list ? "cannot read the game list file " + DisplayPath(listPath_)
+                 : "cannot read the move file " + DisplayPath(movePath_)) +
+           ": " + std::string(detail);
+}
+
 DumpResult DumpGames(DumpSource& list, DumpSource& moves, DumpOptions options,
                      const std::function<void(std::string_view)>& write) {
     DumpResult result;

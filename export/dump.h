@@ -48,6 +48,23 @@ protected:
     SharedFile file_;
 };
 
+// The paths of a game list file and its move file, and the messages that name them: for the dump and
+// the search of the files read back under the shared lock.
+class PairNames {
+public:
+    // Opens the list at listPath and its move file beside it; the one that cannot be opened (List for a
+    // path too short to name a move file), with the message, or None.
+    enum Unopened { None, List, Moves };
+    Unopened Open(const std::string& listPath, LockedFile& list, LockedFile& moves, std::string& message);
+    // "LIST and MOVES do not fit together: DETAIL".
+    std::string DoNotFit(std::string_view detail) const;
+    // "cannot read the game list file LIST: DETAIL", or the same of the move file.
+    std::string CannotRead(bool list, std::string_view detail) const;
+
+private:
+    std::string listPath_, movePath_;
+};
+
 struct DumpOptions {
     bool usi = false;    // USI notation instead of KI2
     bool check = false;  // only the games with a move that cannot be played

@@ -444,30 +444,20 @@ FindResult FindGames(DumpSource& list, DumpSource& moves, const GameQuery& query
 
 FindResult FindGamesIn(const std::string& listPath, const GameQuery& query, const FindOptions& options,
                        const FindHooks& hooks) {
+    PairNames names;
+    LockedSource list, moves;
     FindResult result;
-    if (listPath.size() < 2) {
-        result.stop = FindResult::ListUnreadable;
-        result.detail = DisplayPath(listPath) + ": no move file can be named after it (too short)";
+    if (const PairNames::Unopened unopened = names.Open(listPath, list, moves, result.detail)) {
+        result.stop = unopened == PairNames::Moves ? FindResult::MovesUnreadable : FindResult::ListUnreadable;
         return result;
     }
-    const std::string movePath = MoveFilePath(listPath);
-    const std::string listName = "the game list file " + DisplayPath(listPath);
-    const std::string moveName = "the move file " + DisplayPath(movePath);
-    LockedSource list, moves;
-    if (const SystemError e = list.Open(listPath))
-        return {FindResult::ListUnreadable, "cannot read " + listName + ": " + DescribeError(e)};
-    if (const SystemError e = moves.Open(movePath))
-        return {FindResult::MovesUnreadable, "cannot read " + moveName + ": " + DescribeError(e)};
     result = Find(list, moves, &moves, query, options, hooks);
     switch (result.stop) {
         case FindResult::Done:
         case FindResult::Cancelled: break;
-        case FindResult::DoNotFit:
-            result.detail =
-                DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + result.detail;
-            break;
-        case FindResult::ListUnreadable: result.detail = "cannot read " + listName + ": " + result.detail; break;
-        case FindResult::MovesUnreadable: result.detail = "cannot read " + moveName + ": " + result.detail; break;
+        case FindResult::DoNotFit: result.detail = names.DoNotFit(result.detail); break;
+        case FindResult::ListUnreadable: result.detail = names.CannotRead(true, result.detail); break;
+        case FindResult::MovesUnreadable: result.detail = names.CannotRead(false, result.detail); break;
     }
     return result;
 }
