@@ -97,14 +97,6 @@ bool Playable(const MoveBlock& block, int plies) {
 
 }  // namespace
 
-bool NameHolds(std::string_view name, std::string_view text) {
-    name = name.substr(0, name.find('\0'));
-    if (text.empty()) return true;
-    for (std::size_t at = 0; at + text.size() <= name.size(); at += kWidth[static_cast<unsigned char>(name[at])])
-        if (name.compare(at, text.size(), text) == 0) return true;
-    return false;
-}
-
 bool EntryMeets(const GameQuery& q, const GameEntryBytes& entry) { return EntryFilter(q).Meets(entry); }
 
 GamePosition PositionOf(const Replay& replay) { return {replay.board(), replay.hands(), replay.ToMove()}; }
@@ -415,10 +407,6 @@ private:
     int workersWaiting_ = 0;
     bool stopping_ = false;
 };
-
-}  // namespace
-
-namespace {
 
 FindResult Find(DumpSource& list, DumpSource& moves, LockedSource* lockedMoves, const GameQuery& query,
                 const FindOptions& options, const FindHooks& hooks) {

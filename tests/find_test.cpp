@@ -110,7 +110,14 @@ TEST(Sfen, UsiMovesAsStoredCodes) {
     for (const auto& c : cases) EXPECT_EQ(ParseUsiMove(c.usi), c.code) << c.usi;
 }
 
-TEST(NameHolds, WholeCharactersOnly) {
+// Whether the search takes a first name stored as these bytes (up to 12) to hold the text.
+bool NameHolds(const std::string& name, const std::string& text) {
+    GameEntryBytes entry{};
+    name.copy(reinterpret_cast<char*>(entry.data()) + entry_field::FirstName, entry_field::NameSize);
+    return EntryMeets({.first = text}, entry);
+}
+
+TEST(NameCondition, WholeCharactersOnly) {
     const struct {
         const char *name, *text;
         bool holds;
