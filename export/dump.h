@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,11 @@ struct DumpResult {
 // A game's header line, without its line end: #N date=YYYY-MM-DD result=R moves=M first="NAME" second="NAME".
 struct GameEntry;
 void AppendGameHeader(std::string& out, std::int64_t number, const GameEntry& entry, int moves);
+
+// The count of a list's header (0 for a list shorter than it), where the files fit together as
+// DumpGames says; nullopt, the reason in detail, where they do not, or where the header cannot be read
+// (unreadable).
+std::optional<std::int64_t> PairCount(DumpSource& list, DumpSource& moves, bool& unreadable, std::string& detail);
 
 // Gives the dump to write, one game's text at a time. Files that do not fit together (a list shorter
 // than its header, a negative count, a list size other than 40 + 40 x count, a move file shorter than

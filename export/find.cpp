@@ -411,15 +411,11 @@ private:
 FindResult Find(DumpSource& list, DumpSource& moves, LockedSource* lockedMoves, const GameQuery& query,
                 const FindOptions& options, const FindHooks& hooks) {
     FindResult result;
-    ListHeader header{};
-    const std::int64_t listSize = list.Size();
-    if (listSize >= static_cast<std::int64_t>(kListHeaderSize) &&
-        !list.ReadAt(0, header.data(), header.size(), result.detail))
-        return result.stop = FindResult::ListUnreadable, result;
-    const std::int64_t count = ListCount(header);
-    if (!PairSizesFit(listSize, moves.Size(), count, result.detail)) return result.stop = FindResult::DoNotFit, result;
-    if (count <= 0) return result;
-    Search search(list, moves, lockedMoves, query, options, hooks, count);
+    bool unreadable = false;
+    const std::optional<std::int64_t> count = PairCount(list, moves, unreadable, result.detail);
+    if (!count) return result.stop = unreadable ? FindResult::ListUnreadable : FindResult::DoNotFit, result;
+    if (*count <= 0) return result;
+    Search search(list, moves, lockedMoves, query, options, hooks, *count);
     return search.Run();
 }
 
