@@ -343,12 +343,6 @@ TEST(SharedFiles, OpenedAgainAfterTheNameWasTaken) {
 
 // ---- Random games against a plain replay ---------------------------------------------------------
 
-MoveCode CodeOf(const test::LegalMove& m) {
-    const int to = Square::FromIndex(m.to).Number() + (m.promote ? 128 : 0);
-    const int from = m.from ? Square::FromIndex(m.from).Number() : 128 + KindOf(m.piece);
-    return {static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from)};
-}
-
 // The first ply at which a plain replay of the block stands on the position.
 int ReplayedPly(const MoveBlock& block, const GamePosition& target) {
     Replay replay;
