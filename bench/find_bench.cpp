@@ -31,12 +31,6 @@ std::string ReadAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-MoveCode CodeOf(const test::LegalMove& m) {
-    const int to = Square::FromIndex(m.to).Number() + (m.promote ? 128 : 0);
-    const int from = m.from ? Square::FromIndex(m.from).Number() : 128 + KindOf(m.piece);
-    return {static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from)};
-}
-
 // A game that plays the sample's first moves and goes on at random.
 MoveBlock Branch(const MoveBlock& sample, std::mt19937& random) {
     MoveBlock block{};

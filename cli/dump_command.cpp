@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "convert/game_files.h"
 #include "convert/platform.h"
 #include "export/dump.h"
 
@@ -44,22 +43,16 @@ int Dump(const Args& args) {
         Complain(message);
         return 1;
     };
-    if (listPath.size() < 2) return fail(DisplayPath(listPath) + ": no move file can be named after it (too short)");
-    const std::string movePath = MoveFilePath(listPath);
-    const std::string listName = "the game list file " + DisplayPath(listPath);
-    const std::string moveName = "the move file " + DisplayPath(movePath);
+    PairNames names;
     LockedFile list, moves;
-    if (const SystemError e = list.Open(listPath)) return fail("cannot read " + listName + ": " + DescribeError(e));
-    if (const SystemError e = moves.Open(movePath)) return fail("cannot read " + moveName + ": " + DescribeError(e));
+    if (std::string message; names.Open(listPath, list, moves, message)) return fail(message);
 
     const DumpResult result = DumpGames(list, moves, options, [](std::string_view text) { Print(text); });
     switch (result.stop) {
         case DumpResult::Done: break;
-        case DumpResult::DoNotFit:
-            return fail(DisplayPath(listPath) + " and " + DisplayPath(movePath) +
-                        " do not fit together: " + result.detail);
-        case DumpResult::ListUnreadable: return fail("cannot read " + listName + ": " + result.detail);
-        case DumpResult::MovesUnreadable: return fail("cannot read " + moveName + ": " + result.detail);
+        case DumpResult::DoNotFit: return fail(names.DoNotFit(result.detail));
+        case DumpResult::ListUnreadable: return fail(names.CannotRead(true, result.detail));
+        case DumpResult::MovesUnreadable: return fail(names.CannotRead(false, result.detail));
     }
     return options.check && result.faultyGames > 0 ? 1 : 0;
 }

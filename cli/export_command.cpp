@@ -152,6 +152,7 @@ struct Options {
     std::optional<std::string_view> pattern;
     bool force = false;
     std::optional<std::string_view> games;  // --games LIST
+    std::vector<GameRange> ranges;          // LIST's games, when it is not "-"
     std::vector<std::string_view> paths;
     std::string error;
 };
@@ -183,8 +184,9 @@ Options ParseOptions(const Args& args) {
         } else if (ArgumentWalk::Is(*a, "--name")) {
             if (const auto v = value(*a, "--name")) o.pattern = *v;
         } else if (ArgumentWalk::Is(*a, "--games")) {
-            if ((o.games = value(*a, "--games")) && *o.games != "-" && !ParseGameList(*o.games))
-                o.error = Say(Phrase::NotAGameList, {DisplayPath(*o.games)});
+            if (!(o.games = value(*a, "--games")) || *o.games == "-") continue;
+            if (std::optional<std::vector<GameRange>> list = ParseGameList(*o.games)) o.ranges = std::move(*list);
+            else o.error = Say(Phrase::NotAGameList, {DisplayPath(*o.games)});
         } else if (*a == "--force") {
             o.force = true;
         } else {
@@ -271,7 +273,7 @@ private:
         if (!pair_.Read(n, entry, block, error)) return Complain("export: " + error), false;
         if (!queue_) {
             text_.clear();
-            if (toStdout_ && exported_++ > 0) text_ += InfoOf(format_).separator;
+            if (toStdout_ && written_ > 0) text_ += InfoOf(format_).separator;
             std::string messages;
             if (!MakeRecord(n + 1, entry, block, text_, messages)) notWhole_.Add(n + 1);
             Print(messages, true);
@@ -441,7 +443,7 @@ private:
     std::string outDir_, usiName_;
     bool toStdout_ = false, failed_ = false;
     std::vector<GameRange> games_;
-    std::int64_t selected_ = 0, exported_ = 0;
+    std::int64_t selected_ = 0;
     std::string text_;
     std::set<std::string> given_;  // names given so far, kept only when the pattern has no {n}
     Games notWritten_, notWhole_;
@@ -460,13 +462,12 @@ int Export(const Args& args) {
     std::string error;
     const std::optional<NamePattern> pattern = NamePattern::Parse(o.pattern.value_or(kDefaultNamePattern), error);
     if (!pattern) return UsageError("export", "export: " + error);
-    std::vector<GameRange> games;
-    if (o.games) {
+    std::vector<GameRange> games = o.ranges;
+    if (o.games == "-") {
         std::string problem;
-        const std::optional<std::vector<GameRange>> list =
-            *o.games == "-" ? ReadGameNumbers(problem) : ParseGameList(*o.games);
+        std::optional<std::vector<GameRange>> list = ReadGameNumbers(problem);
         if (!list) return UsageError("export", "export: " + problem);
-        games = *list;
+        games = std::move(*list);
     }
     ExportRun run(o, *pattern, std::move(games));
     return run.Run(std::string(o.paths[0]), o.paths[1]);

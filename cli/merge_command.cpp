@@ -11,6 +11,7 @@
 #include "convert/game_files.h"
 #include "convert/platform.h"
 #include "convert/run_files.h"
+#include "export/dump.h"
 
 namespace kumiban::cli {
 
@@ -87,46 +88,37 @@ private:
     // The games of one game list and its move file, behind those written so far; their count, or -1
     // when the merge stops (said).
     std::int64_t Copy(const std::string& input) {
-        const std::string movePath = MoveFilePath(input);
-        SharedFile list, moves;
-        if (const SystemError e = list.Open(input))
-            return Fail("cannot read the game list file " + DisplayPath(input), e);
-        if (const SystemError e = moves.Open(movePath))
-            return Fail("cannot read the move file " + DisplayPath(movePath), e);
-        ListHeader header{};
-        if (list.Size() >= static_cast<std::int64_t>(header.size()))
-            if (const SystemError e = list.ReadAt(0, header.data(), header.size()))
-                return Fail("cannot read the game list file " + DisplayPath(input), e);
-        const std::int64_t count = ListCount(header);
-        if (std::string problem; !PairSizesFit(list.Size(), moves.Size(), count, problem)) {
-            Complain("merge: " + DisplayPath(input) + " and " + DisplayPath(movePath) +
-                     " do not fit together: " + problem);
+        PairNames names;
+        LockedFile list, moves;
+        std::string problem;
+        if (names.Open(input, list, moves, problem)) return Fail(problem);
+        bool unreadable = false;
+        const std::optional<std::int64_t> count = PairCount(list, moves, unreadable, problem);
+        if (!count) return Fail(unreadable ? names.CannotRead(true, problem) : names.DoNotFit(problem));
+        if (*count <= 0) return 0;
+        if (!CopyBytes(list, kListHeaderSize, kGameEntrySize * *count, OutputPair::List, input)) return -1;
+        if (!CopyBytes(moves, 0, static_cast<std::int64_t>(kMoveBlockSize) * *count, OutputPair::Move,
+                       MoveFilePath(input)))
             return -1;
-        }
-        if (count <= 0) return 0;
-        if (!CopyBytes(list, kListHeaderSize, kGameEntrySize * count, OutputPair::List, input)) return -1;
-        if (!CopyBytes(moves, 0, static_cast<std::int64_t>(kMoveBlockSize) * count, OutputPair::Move, movePath))
-            return -1;
-        return count;
+        return *count;
     }
 
-    bool CopyBytes(SharedFile& from, std::int64_t offset, std::int64_t size, OutputPair::File to,
+    bool CopyBytes(DumpSource& from, std::int64_t offset, std::int64_t size, OutputPair::File to,
                    const std::string& path) {
+        std::string error;
         for (std::int64_t done = 0; done < size;) {
             if (control_.cancel.load()) return failure_ = Failure::Cancelled, false;
             const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, size - done));
-            if (const SystemError e = from.ReadAt(offset + done, piece_.get(), n)) {
-                Fail("cannot read " + DisplayPath(path), e);
-                return false;
-            }
+            if (!from.ReadAt(offset + done, piece_.get(), n, error))
+                return Fail("cannot read " + DisplayPath(path) + ": " + error), false;
             if (const OutputPair::Failure f = out_.Write(to, piece_.get(), n)) return written_ = f, false;
             done += static_cast<std::int64_t>(n);
         }
         return true;
     }
 
-    std::int64_t Fail(const std::string& what, SystemError error) {
-        Complain("merge: " + what + ": " + DescribeError(error));
+    std::int64_t Fail(const std::string& message) {
+        Complain("merge: " + message);
         return -1;
     }
 

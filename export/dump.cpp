@@ -141,16 +141,45 @@ bool LockedFile::ReadAt(std::int64_t offset, void* bytes, std::size_t size, std:
     return !failed;
 }
 
+PairNames::Unopened PairNames::Open(const std::string& listPath, LockedFile& list, LockedFile& moves,
+                                    std::string& message) {
+    listPath_ = listPath;
+    if (listPath.size() < 2)
+        return message = DisplayPath(listPath) + ": no move file can be named after it (too short)", List;
+    movePath_ = MoveFilePath(listPath);
+    if (const SystemError e = list.Open(listPath)) return message = CannotRead(true, DescribeError(e)), List;
+    if (const SystemError e = moves.Open(movePath_)) return message = CannotRead(false, DescribeError(e)), Moves;
+    return None;
+}
+
+std::string PairNames::DoNotFit(std::string_view detail) const {
+    return DisplayPath(listPath_) + " and " + DisplayPath(movePath_) + " do not fit together: " + std::string(detail);
+}
+
+std::string PairNames::CannotRead(bool list, std::string_view detail) const {
+    return (list ? "cannot read the game list file " + DisplayPath(listPath_)
+                 : "cannot read the move file " + DisplayPath(movePath_)) +
+           ": " + std::string(detail);
+}
+
+std::optional<std::int64_t> PairCount(DumpSource& list, DumpSource& moves, bool& unreadable, std::string& detail) {
+    ListHeader header{};
+    const std::int64_t listSize = list.Size();
+    unreadable =
+        listSize >= static_cast<std::int64_t>(kListHeaderSize) && !list.ReadAt(0, header.data(), header.size(), detail);
+    if (unreadable) return std::nullopt;
+    const std::int64_t count = ListCount(header);
+    if (!PairSizesFit(listSize, moves.Size(), count, detail)) return std::nullopt;
+    return count;
+}
+
 DumpResult DumpGames(DumpSource& list, DumpSource& moves, DumpOptions options,
                      const std::function<void(std::string_view)>& write) {
     DumpResult result;
-    ListHeader header{};
-    const std::int64_t listSize = list.Size();
-    if (listSize >= static_cast<std::int64_t>(kListHeaderSize) &&
-        !list.ReadAt(0, header.data(), header.size(), result.detail))
-        return result.stop = DumpResult::ListUnreadable, result;
-    const std::int64_t count = ListCount(header);
-    if (!PairSizesFit(listSize, moves.Size(), count, result.detail)) return result.stop = DumpResult::DoNotFit, result;
+    bool unreadable = false;
+    const std::optional<std::int64_t> games = PairCount(list, moves, unreadable, result.detail);
+    if (!games) return result.stop = unreadable ? DumpResult::ListUnreadable : DumpResult::DoNotFit, result;
+    const std::int64_t count = *games;
 
     std::vector<GameEntryBytes> entries;
     std::vector<MoveBlock> blocks;

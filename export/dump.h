@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,23 @@ protected:
     SharedFile file_;
 };
 
+// The paths of a game list file and its move file, and the messages that name them: for the dump and
+// the search of the files read back under the shared lock.
+class PairNames {
+public:
+    // Opens the list at listPath and its move file beside it; the one that cannot be opened (List for a
+    // path too short to name a move file), with the message, or None.
+    enum Unopened { None, List, Moves };
+    Unopened Open(const std::string& listPath, LockedFile& list, LockedFile& moves, std::string& message);
+    // "LIST and MOVES do not fit together: DETAIL".
+    std::string DoNotFit(std::string_view detail) const;
+    // "cannot read the game list file LIST: DETAIL", or the same of the move file.
+    std::string CannotRead(bool list, std::string_view detail) const;
+
+private:
+    std::string listPath_, movePath_;
+};
+
 struct DumpOptions {
     bool usi = false;    // USI notation instead of KI2
     bool check = false;  // only the games with a move that cannot be played
@@ -63,6 +81,11 @@ struct DumpResult {
 // A game's header line, without its line end: #N date=YYYY-MM-DD result=R moves=M first="NAME" second="NAME".
 struct GameEntry;
 void AppendGameHeader(std::string& out, std::int64_t number, const GameEntry& entry, int moves);
+
+// The count of a list's header (0 for a list shorter than it), where the files fit together as
+// DumpGames says; nullopt, the reason in detail, where they do not, or where the header cannot be read
+// (unreadable).
+std::optional<std::int64_t> PairCount(DumpSource& list, DumpSource& moves, bool& unreadable, std::string& detail);
 
 // Gives the dump to write, one game's text at a time. Files that do not fit together (a list shorter
 // than its header, a negative count, a list size other than 40 + 40 x count, a move file shorter than

@@ -97,14 +97,6 @@ bool Playable(const MoveBlock& block, int plies) {
 
 }  // namespace
 
-bool NameHolds(std::string_view name, std::string_view text) {
-    name = name.substr(0, name.find('\0'));
-    if (text.empty()) return true;
-    for (std::size_t at = 0; at + text.size() <= name.size(); at += kWidth[static_cast<unsigned char>(name[at])])
-        if (name.compare(at, text.size(), text) == 0) return true;
-    return false;
-}
-
 bool EntryMeets(const GameQuery& q, const GameEntryBytes& entry) { return EntryFilter(q).Meets(entry); }
 
 GamePosition PositionOf(const Replay& replay) { return {replay.board(), replay.hands(), replay.ToMove()}; }
@@ -416,22 +408,14 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace
-
-namespace {
-
 FindResult Find(DumpSource& list, DumpSource& moves, LockedSource* lockedMoves, const GameQuery& query,
                 const FindOptions& options, const FindHooks& hooks) {
     FindResult result;
-    ListHeader header{};
-    const std::int64_t listSize = list.Size();
-    if (listSize >= static_cast<std::int64_t>(kListHeaderSize) &&
-        !list.ReadAt(0, header.data(), header.size(), result.detail))
-        return result.stop = FindResult::ListUnreadable, result;
-    const std::int64_t count = ListCount(header);
-    if (!PairSizesFit(listSize, moves.Size(), count, result.detail)) return result.stop = FindResult::DoNotFit, result;
-    if (count <= 0) return result;
-    Search search(list, moves, lockedMoves, query, options, hooks, count);
+    bool unreadable = false;
+    const std::optional<std::int64_t> count = PairCount(list, moves, unreadable, result.detail);
+    if (!count) return result.stop = unreadable ? FindResult::ListUnreadable : FindResult::DoNotFit, result;
+    if (*count <= 0) return result;
+    Search search(list, moves, lockedMoves, query, options, hooks, *count);
     return search.Run();
 }
 
@@ -444,30 +428,20 @@ FindResult FindGames(DumpSource& list, DumpSource& moves, const GameQuery& query
 
 FindResult FindGamesIn(const std::string& listPath, const GameQuery& query, const FindOptions& options,
                        const FindHooks& hooks) {
+    PairNames names;
+    LockedSource list, moves;
     FindResult result;
-    if (listPath.size() < 2) {
-        result.stop = FindResult::ListUnreadable;
-        result.detail = DisplayPath(listPath) + ": no move file can be named after it (too short)";
+    if (const PairNames::Unopened unopened = names.Open(listPath, list, moves, result.detail)) {
+        result.stop = unopened == PairNames::Moves ? FindResult::MovesUnreadable : FindResult::ListUnreadable;
         return result;
     }
-    const std::string movePath = MoveFilePath(listPath);
-    const std::string listName = "the game list file " + DisplayPath(listPath);
-    const std::string moveName = "the move file " + DisplayPath(movePath);
-    LockedSource list, moves;
-    if (const SystemError e = list.Open(listPath))
-        return {FindResult::ListUnreadable, "cannot read " + listName + ": " + DescribeError(e)};
-    if (const SystemError e = moves.Open(movePath))
-        return {FindResult::MovesUnreadable, "cannot read " + moveName + ": " + DescribeError(e)};
     result = Find(list, moves, &moves, query, options, hooks);
     switch (result.stop) {
         case FindResult::Done:
         case FindResult::Cancelled: break;
-        case FindResult::DoNotFit:
-            result.detail =
-                DisplayPath(listPath) + " and " + DisplayPath(movePath) + " do not fit together: " + result.detail;
-            break;
-        case FindResult::ListUnreadable: result.detail = "cannot read " + listName + ": " + result.detail; break;
-        case FindResult::MovesUnreadable: result.detail = "cannot read " + moveName + ": " + result.detail; break;
+        case FindResult::DoNotFit: result.detail = names.DoNotFit(result.detail); break;
+        case FindResult::ListUnreadable: result.detail = names.CannotRead(true, result.detail); break;
+        case FindResult::MovesUnreadable: result.detail = names.CannotRead(false, result.detail); break;
     }
     return result;
 }

@@ -41,11 +41,8 @@ struct GameQuery {
     bool NeedsMoves() const { return position || !moves.empty(); }
 };
 
-// Whether a name (Shift-JIS, up to its first NUL) holds the text (whole Shift-JIS characters) starting
-// at one of its characters.
-bool NameHolds(std::string_view name, std::string_view text);
-
-// Whether an entry meets the query's conditions on names, date and result.
+// Whether an entry meets the query's conditions on names, date and result. A name (up to its first NUL
+// within its field) holds a text that starts at one of its characters.
 bool EntryMeets(const GameQuery& query, const GameEntryBytes& entry);
 
 // The position a replay stands on.

@@ -46,11 +46,17 @@ void ExportFolder::Keep(const std::string& path) {
     if (id.known) inputs_.push_back({id, path});
 }
 
-std::string ExportFolder::InputAt(const std::string& name) const {
-    const FileId at = ProbeAt(folder_, ListedName(name)).id;
+const ExportFolder::Input* ExportFolder::InputListed(const std::string& listed) const {
+    if (inputs_.empty()) return nullptr;
+    const FileId at = ProbeAt(folder_, listed).id;
     for (const Input& input : inputs_)
-        if (input.id == at) return input.path;
-    return {};
+        if (input.id == at) return &input;
+    return nullptr;
+}
+
+std::string ExportFolder::InputAt(const std::string& name) const {
+    const Input* input = InputListed(ListedName(name));
+    return input ? input->path : std::string();
 }
 
 SystemError ExportFolder::Look(const std::string& name, bool replace) const {
@@ -62,10 +68,7 @@ SystemError ExportFolder::Look(const std::string& name, bool replace) const {
         case NameKind::Link: break;
     }
     if (!replace) return NameTakenError();
-    const FileId at = ProbeAt(folder_, listed).id;
-    for (const Input& input : inputs_)
-        if (input.id == at) return kInputFile;
-    return {};
+    return InputListed(listed) ? kInputFile : SystemError{};
 }
 
 SystemError ExportFolder::Create(const std::string& name, bool replace, ExportFile& file) const {

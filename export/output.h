@@ -71,6 +71,8 @@ private:
         std::string path;
     };
     std::vector<Input> inputs_;
+    // The file the export reads that is at a name as the platform's calls take it, where one is.
+    const Input* InputListed(const std::string& listed) const;
     const std::atomic<bool>* stop_ = nullptr;
 };
 

@@ -45,12 +45,6 @@ TEST(MoveCode, EncodedAndReadBack) {
     EXPECT_TRUE(off.promote);
 }
 
-MoveCode CodeFor(const test::LegalMove& m) {
-    const int to = Square::FromIndex(m.to).Number() + (m.promote ? 128 : 0);
-    const int from = m.from ? Square::FromIndex(m.from).Number() : 128 + KindOf(m.piece);
-    return {static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from)};
-}
-
 TEST(Replay, LegalGamesReplayWithoutAFault) {
     std::mt19937 random(20270102);
     for (int game = 0; game < 40; ++game) {
@@ -58,7 +52,7 @@ TEST(Replay, LegalGamesReplayWithoutAFault) {
         Replay replay;
         for (std::size_t i = 0; i < g.moves.size(); ++i) {
             PlayedMove m;
-            const Faults faults = replay.Play(CodeFor(g.moves[i]), m);
+            const Faults faults = replay.Play(CodeOf(g.moves[i]), m);
             ASSERT_TRUE(faults.Empty()) << "game " << game << ", move " << i + 1 << ": " << g.ki2[i] << " faults "
                                         << faults.bits();
         }
@@ -101,12 +95,12 @@ std::vector<MoveCode> SpoiledGame(std::mt19937& random) {
         if (kind == 0 && random() % 8 == 0) {
             const std::vector<test::LegalMove> exposing = ExposingMoves(g);
             if (!exposing.empty()) {
-                codes.push_back(CodeFor(exposing[random() % exposing.size()]));
+                codes.push_back(CodeOf(exposing[random() % exposing.size()]));
                 break;
             }
         }
         const test::LegalMove m = legal[random() % legal.size()];
-        codes.push_back(CodeFor(m));
+        codes.push_back(CodeOf(m));
         g.Play(m);
     }
     for (int k = 0; kind == 1 && k < 3 && !codes.empty(); ++k) {

@@ -220,12 +220,9 @@ struct TwoBatches {
         EXPECT_EQ(Cli({"convert", "--quiet", secondPattern, second}).status, 0);
     }
     // The pair of both, as one list and one move file of both lists' games in order.
-    std::pair<std::string, std::string> Joined() const {
-        const std::string a = test::ReadFile(first), b = test::ReadFile(second);
-        std::string list = a + b.substr(kListHeaderSize);
-        const ListHeader header = MakeListHeader(test::ListCountOf(a) + test::ListCountOf(b));
-        list.replace(0, header.size(), reinterpret_cast<const char*>(header.data()), header.size());
-        return {list, test::ReadFile(MoveFilePath(first)) + test::ReadFile(MoveFilePath(second))};
+    test::KnownPair Joined() const {
+        return test::JoinedPairs({test::ReadFile(first), test::ReadFile(MoveFilePath(first))},
+                                 {test::ReadFile(second), test::ReadFile(MoveFilePath(second))});
     }
 };
 

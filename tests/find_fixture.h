@@ -80,6 +80,7 @@ inline MoveBlock KnownBlock(const std::string& moves) {
 
 struct KnownPair {
     std::string list, moves;  // the bytes of the two files
+    bool operator==(const KnownPair&) const = default;
 };
 
 inline KnownPair MakeKnownPair() {
@@ -119,6 +120,14 @@ inline KnownPair RepeatedKnownPair(int count) {
         pair.moves += known.moves.substr(kMoveBlockSize * (i % n), kMoveBlockSize);
     }
     return pair;
+}
+
+// Both pairs in one, in order.
+inline KnownPair JoinedPairs(const KnownPair& a, const KnownPair& b) {
+    KnownPair joined{a.list + b.list.substr(kListHeaderSize), a.moves + b.moves};
+    const ListHeader header = MakeListHeader(ListCountOf(a.list) + ListCountOf(b.list));
+    joined.list.replace(0, header.size(), reinterpret_cast<const char*>(header.data()), header.size());
+    return joined;
 }
 
 // The positions asked for, in SFEN as a user would write them.

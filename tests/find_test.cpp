@@ -110,7 +110,14 @@ TEST(Sfen, UsiMovesAsStoredCodes) {
     for (const auto& c : cases) EXPECT_EQ(ParseUsiMove(c.usi), c.code) << c.usi;
 }
 
-TEST(NameHolds, WholeCharactersOnly) {
+// Whether the search takes a first name stored as these bytes (up to 12) to hold the text.
+bool NameHolds(const std::string& name, const std::string& text) {
+    GameEntryBytes entry{};
+    name.copy(reinterpret_cast<char*>(entry.data()) + entry_field::FirstName, entry_field::NameSize);
+    return EntryMeets({.first = text}, entry);
+}
+
+TEST(NameCondition, WholeCharactersOnly) {
     const struct {
         const char *name, *text;
         bool holds;
@@ -335,12 +342,6 @@ TEST(SharedFiles, OpenedAgainAfterTheNameWasTaken) {
 #endif
 
 // ---- Random games against a plain replay ---------------------------------------------------------
-
-MoveCode CodeOf(const test::LegalMove& m) {
-    const int to = Square::FromIndex(m.to).Number() + (m.promote ? 128 : 0);
-    const int from = m.from ? Square::FromIndex(m.from).Number() : 128 + KindOf(m.piece);
-    return {static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from)};
-}
 
 // The first ply at which a plain replay of the block stands on the position.
 int ReplayedPly(const MoveBlock& block, const GamePosition& target) {

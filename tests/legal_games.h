@@ -9,6 +9,7 @@
 
 #include "board/attacks.h"
 #include "board/position.h"
+#include "convert/move_code.h"
 
 namespace kumiban::test {
 
@@ -17,6 +18,13 @@ struct LegalMove {
     Cell piece = 0;        // the mover's code before the move (for a drop, the dropped code)
     bool promote = false;
 };
+
+// The code a run stores for a legal move.
+inline MoveCode CodeOf(const LegalMove& m) {
+    const int to = Square::FromIndex(m.to).Number() + (m.promote ? 128 : 0);
+    const int from = m.from ? Square::FromIndex(m.from).Number() : 128 + KindOf(m.piece);
+    return {static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from)};
+}
 
 class LegalGame {
 public:

@@ -44,13 +44,6 @@ inline ExportGame ExportOf(const Pair& pair, std::int32_t n, Encoding encoding, 
     return game;
 }
 
-// The code a run stores for a legal move.
-inline MoveCode CodeOf(const LegalMove& m) {
-    const auto number = [](int square) { return static_cast<std::uint8_t>((RankOf(square) - 1) * 9 + FileOf(square)); };
-    return {static_cast<std::uint8_t>(number(m.to) + (m.promote ? 128 : 0)),
-            m.from ? number(m.from) : static_cast<std::uint8_t>(128 + KindOf(m.piece))};
-}
-
 inline std::vector<MoveCode> CodesOf(const GeneratedGame& game) {
     std::vector<MoveCode> codes;
     for (const LegalMove& m : game.moves) codes.push_back(CodeOf(m));

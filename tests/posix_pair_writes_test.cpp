@@ -30,10 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Pair {
-    std::string list, moves;
-    bool operator==(const Pair&) const = default;
-};
+using Pair = test::KnownPair;
 
 Pair ReadPair(const std::string& list) {
     return {test::ReadFile(list), fs::exists(MoveFilePath(list)) ? test::ReadFile(MoveFilePath(list)) : "(none)"};
@@ -42,27 +39,6 @@ Pair ReadPair(const std::string& list) {
 void WritePair(const std::string& list, const Pair& pair) {
     test::WriteFile(list, pair.list);
     test::WriteFile(MoveFilePath(list), pair.moves);
-}
-
-// The known games again and again: a pair of `games` games.
-Pair KnownGamesTimes(int games) {
-    const test::KnownPair known = test::MakeKnownPair();
-    const int n = static_cast<int>(test::KnownGames().size());
-    const ListHeader header = MakeListHeader(games);
-    Pair pair{std::string(header.begin(), header.end()), ""};
-    for (int i = 0; i < games; ++i) {
-        pair.list += known.list.substr(kListHeaderSize + kGameEntrySize * (i % n), kGameEntrySize);
-        pair.moves += known.moves.substr(kMoveBlockSize * (i % n), kMoveBlockSize);
-    }
-    return pair;
-}
-
-// Both pairs in one, in order.
-Pair Joined(const Pair& a, const Pair& b) {
-    Pair joined{a.list + b.list.substr(kListHeaderSize), a.moves + b.moves};
-    const ListHeader header = MakeListHeader(test::ListCountOf(a.list) + test::ListCountOf(b.list));
-    joined.list.replace(0, header.size(), reinterpret_cast<const char*>(header.data()), header.size());
-    return joined;
 }
 
 // Names in the folder beside the pairs the test made: files a run left behind.
@@ -77,7 +53,7 @@ std::vector<std::string> LeftBehind(const fs::path& folder) {
 struct World {
     test::TempDir dir;
     std::string a = dir / "a.mix", b = dir / "b.mix", out = dir / "out.mix";
-    Pair pa = KnownGamesTimes(11), pb = KnownGamesTimes(5), previous{"previous list", "previous moves"};
+    Pair pa = test::RepeatedKnownPair(11), pb = test::RepeatedKnownPair(5), previous{"previous list", "previous moves"};
     std::string pattern = test::SamplesDir() + "/ki2/real0*.ki2";
     World() {
         WritePair(a, pa);
@@ -161,7 +137,7 @@ TEST(PairWrites, MergeWaitsForARunThatWritesAnInput) {
     holder.Release();
     merge.join();
     EXPECT_EQ(end.status, 0) << end.err;
-    EXPECT_EQ(ReadPair(w.out), Joined(w.pa, w.pb));
+    EXPECT_EQ(ReadPair(w.out), test::JoinedPairs(w.pa, w.pb));
 }
 
 // A file system that fills up: a small tmpfs in a mount namespace of the child's own.
@@ -169,13 +145,13 @@ TEST(PairWrites, AFullDiskLeavesThePreviousPair) {
     World w;
     const std::string small = w.dir / "small";
     fs::create_directory(small);
-    WritePair(w.a, KnownGamesTimes(200));  // 102,400 bytes of moves
+    WritePair(w.a, test::RepeatedKnownPair(200));  // 102,400 bytes of moves
     const test::ChildEnd child = test::RunInChild([&]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=150k") != 0)
             return "no mount";
         const std::string out = small + "/out.mix";
-        WritePair(out, KnownGamesTimes(150));  // 76,800 bytes of moves: a copy of them does not fit beside
+        WritePair(out, test::RepeatedKnownPair(150));  // 76,800 bytes of moves: a copy of them does not fit beside
         const Pair before = ReadPair(out);
         std::string said;
         for (const std::vector<std::string>& args :
@@ -201,7 +177,7 @@ TEST(PairWrites, AFullDiskLeavesThePreviousPair) {
 // 0 games. A few seconds each (KUMIBAN_LONG_TESTS=1: a minute).
 TEST(PairWrites, KilledMergesAndAppendsLeaveThePreviousPairTheNewOneOrNoGames) {
     World w;
-    const Pair big = KnownGamesTimes(20000);  // 10 MB of moves
+    const Pair big = test::RepeatedKnownPair(20000);  // 10 MB of moves
     WritePair(w.a, big);
     const auto bound = std::getenv("KUMIBAN_LONG_TESTS") ? std::chrono::seconds(60) : std::chrono::seconds(3);
     const struct {
@@ -209,7 +185,7 @@ TEST(PairWrites, KilledMergesAndAppendsLeaveThePreviousPairTheNewOneOrNoGames) {
         std::vector<std::string> args;
         Pair previous, next;
     } cases[] = {
-        {"merge", {KUMIBAN_CLI, "merge", w.out, w.a, w.b}, w.previous, Joined(big, w.pb)},
+        {"merge", {KUMIBAN_CLI, "merge", w.out, w.a, w.b}, w.previous, test::JoinedPairs(big, w.pb)},
         {"append", {KUMIBAN_CLI, "convert", "--append", "--quiet", w.pattern, w.out}, big, {}},
     };
     for (const auto& c : cases) {
