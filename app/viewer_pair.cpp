@@ -9,14 +9,10 @@ GamePair::Opened GamePair::Open(const std::string& listPath) {
     if (const kumiban::SystemError e = moves_.Open(movePath_))
         return {Failure::MovesUnreadable, kumiban::DescribeError(e)};
     Opened opened;
-    kumiban::ListHeader header{};
-    if (list_.Size() >= std::int64_t(kumiban::kListHeaderSize) &&
-        !list_.ReadAt(0, header.data(), header.size(), opened.detail))
-        return opened.failure = Failure::ListUnreadable, opened;
-    const std::int32_t count = kumiban::ListCount(header);
-    if (!kumiban::PairSizesFit(list_.Size(), moves_.Size(), count, opened.detail))
-        return opened.failure = Failure::DoNotFit, opened;
-    count_ = count;
+    bool unreadable = false;
+    const std::optional<std::int64_t> count = kumiban::PairCount(list_, moves_, unreadable, opened.detail);
+    if (!count) return opened.failure = unreadable ? Failure::ListUnreadable : Failure::DoNotFit, opened;
+    count_ = static_cast<std::int32_t>(*count);
     list_.LetGo();
     moves_.LetGo();
     return opened;
