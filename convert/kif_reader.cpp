@@ -265,9 +265,10 @@ void KifReader::ReadLine(std::string_view line) {
     if (line.empty() || line[0] == '#') return;
     int number = 0;
     std::string_view move;
-    // Move lines first: they are nearly all of a record.
-    if ((line[0] == ' ' || (line[0] >= '0' && line[0] <= '9')) && SplitKifMoveLine(line, number, move) &&
-        (part_ == Part::Moves || LooksLikeKifMove(move)))
+    // Move lines first: they are nearly all of a record. Behind a tab, a full-width space or a full-width
+    // number only a move: the file numbers over a board diagram (９ ８ ７ …) read as a numbered line too.
+    if (SplitKifMoveLine(line, number, move) &&
+        ((part_ == Part::Moves && (line[0] == ' ' || (line[0] >= '0' && line[0] <= '9'))) || LooksLikeKifMove(move)))
         return TakeMoveLine(number, move);
     if (line[0] == '*' || line[0] == '&') return game_.NoteUnstored(Unstored::Comments);
     if (const std::string_view lead = line.substr(SkipSpaces(line, 0));
@@ -283,9 +284,6 @@ void KifReader::ReadLine(std::string_view line) {
         part_ = Part::Ended;
         return;
     }
-    // Behind a tab, a full-width space or a full-width number only a move: the file numbers over a board
-    // diagram (９ ８ ７ …) read as a numbered line too.
-    if (SplitKifMoveLine(line, number, move) && LooksLikeKifMove(move)) return TakeMoveLine(number, move);
     const std::string_view text = Trimmed(line);
     if (text.starts_with(kif::Table) && At(text, kif::Table.size(), "-")) return OpenFor(TableKey);
     if (TakeHeaderLine(text)) return;
