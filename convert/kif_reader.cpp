@@ -25,29 +25,29 @@ inline constexpr std::string_view SecondToMove[] = {"\x8C\xE3\x8E\xE8\x94\xD4",
 
 enum class Action : std::uint8_t { StartDate, GameDate, First, Second, Handicap, Hand, Other };
 
-// The header keys that mean something here; every other key is read past.
+// The header keys that mean something here; after a game's moves, a line of one of them begins the next
+// game. Every other key is read past.
 constexpr struct {
     std::string_view key;  // Shift-JIS
     Action action;
-    bool startsGame;  // after a game's moves, the line begins the next game
 } kKeys[] = {
-    {"\x8A\x4A\x8E\x6E\x93\xFA\x8E\x9E", Action::StartDate, true},             // 開始日時
-    {"\x91\xCE\x8B\xC7\x93\xFA", Action::GameDate, true},                      // 対局日
-    {"\x90\xE6\x8E\xE8", Action::First, true},                                 // 先手
-    {"\x89\xBA\x8E\xE8", Action::First, true},                                 // 下手
-    {"\x8C\xE3\x8E\xE8", Action::Second, true},                                // 後手
-    {"\x8F\xE3\x8E\xE8", Action::Second, true},                                // 上手
-    {"\x8E\xE8\x8D\x87\x8A\x84", Action::Handicap, true},                      // 手合割
-    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 先手の持駒
-    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 後手の持駒
-    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 下手の持駒
-    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 上手の持駒
-    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 先手の持ち駒
-    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 後手の持ち駒
-    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 下手の持ち駒
-    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 上手の持ち駒
-    {"\x8A\xFB\x90\xED", Action::Other, true},                                 // 棋戦
-    {"\x95\x5C\x91\xE8", Action::Other, true},                                 // 表題
+    {"\x8A\x4A\x8E\x6E\x93\xFA\x8E\x9E", Action::StartDate},             // 開始日時
+    {"\x91\xCE\x8B\xC7\x93\xFA", Action::GameDate},                      // 対局日
+    {"\x90\xE6\x8E\xE8", Action::First},                                 // 先手
+    {"\x89\xBA\x8E\xE8", Action::First},                                 // 下手
+    {"\x8C\xE3\x8E\xE8", Action::Second},                                // 後手
+    {"\x8F\xE3\x8E\xE8", Action::Second},                                // 上手
+    {"\x8E\xE8\x8D\x87\x8A\x84", Action::Handicap},                      // 手合割
+    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 先手の持駒
+    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 後手の持駒
+    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 下手の持駒
+    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 上手の持駒
+    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 先手の持ち駒
+    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 後手の持ち駒
+    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 下手の持ち駒
+    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 上手の持ち駒
+    {"\x8A\xFB\x90\xED", Action::Other},                                 // 棋戦
+    {"\x95\x5C\x91\xE8", Action::Other},                                 // 表題
 };
 
 // The piece a name stands for (as the mover was before the move, and in a board diagram), by the name's
@@ -298,11 +298,11 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
             break;
         }
     Action action = Action::Other;
-    bool starts = false;
+    bool known = false;
     const auto find = [&](std::string_view key) {
         key = Trimmed(key);
         for (const auto& k : kKeys)
-            if (k.key == key) return action = k.action, starts = k.startsGame, true;
+            if (k.key == key) return action = k.action, known = true;
         return false;
     };
     if (colon == std::string_view::npos) {
@@ -320,7 +320,7 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
                          : action == Action::Second   ? SecondKey
                          : action == Action::Handicap ? HandicapKey
                                                       : 0;
-    if (!starts && part_ != Part::Between && part_ != Part::Header) return true;  // read past
+    if (!known && part_ != Part::Between && part_ != Part::Header) return true;  // read past
     OpenFor(key);
     switch (action) {
         case Action::StartDate:
