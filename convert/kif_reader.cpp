@@ -3,10 +3,16 @@
 #include "board/sjis.h"
 #include "convert/lenient_moves.h"
 #include "convert/result_words.h"
+#include "convert/sjis_chars.h"
 #include "convert/text.h"
 
 namespace kumiban {
 namespace {
+
+using sjis::At;
+using sjis::CharWidth;
+using sjis::CodeAt;
+using sjis::DigitAt;
 
 // Shift-JIS words of KIF.
 namespace kif {
@@ -78,22 +84,6 @@ Cell PieceOfCode(unsigned code) {
 // by some programs though the source says it all.
 constexpr Token kModifiers[] = {tok::Right, tok::Left, tok::Up, tok::Back, tok::Sideways, tok::Straight, tok::Go};
 
-bool At(std::string_view s, std::size_t at, std::string_view what) {
-    return at <= s.size() && s.substr(at).starts_with(what);
-}
-bool At(std::string_view s, std::size_t at, Token t) {
-    return at + 2 <= s.size() && static_cast<unsigned char>(s[at]) == t.lead &&
-           static_cast<unsigned char>(s[at + 1]) == t.trail;
-}
-
-unsigned CodeAt(std::string_view s, std::size_t at) {
-    return at + 1 < s.size() ? static_cast<unsigned char>(s[at]) << 8 | static_cast<unsigned char>(s[at + 1]) : 0;
-}
-
-std::size_t CharWidth(std::string_view s, std::size_t at) {
-    return SjisWidth(static_cast<unsigned char>(s[at])) == 2 && at + 1 < s.size() ? 2 : 1;
-}
-
 std::size_t SpaceAt(std::string_view s, std::size_t at) {
     if (at < s.size() && (s[at] == ' ' || s[at] == '\t')) return 1;
     return At(s, at, tok::WideSpace) ? 2 : 0;
@@ -111,14 +101,6 @@ std::string_view Trimmed(std::string_view s) {
     for (std::size_t at = 0; at < s.size(); at += CharWidth(s, at))
         if (!SpaceAt(s, at)) end = at + CharWidth(s, at);
     return s.substr(0, end);
-}
-
-// A digit 1..9, half-width or full-width (１ is 0x8250): its value (0 for none) and width.
-int DigitAt(std::string_view s, std::size_t at, std::size_t& width) {
-    if (at < s.size() && s[at] >= '1' && s[at] <= '9') return width = 1, s[at] - '0';
-    const unsigned code = CodeAt(s, at);
-    if (code >= 0x8250 && code <= 0x8258) return width = 2, static_cast<int>(code - 0x824F);
-    return 0;
 }
 
 int RankAt(std::string_view s, std::size_t at, std::size_t& width) {

@@ -2,9 +2,14 @@
 
 #include "board/sjis.h"
 #include "convert/result_words.h"
+#include "convert/sjis_chars.h"
 
 namespace kumiban {
 namespace {
+
+using sjis::At;
+using sjis::CharWidth;
+using sjis::DigitAt;
 
 // Characters of the other spellings (Shift-JIS, two bytes each unless said).
 namespace alt {
@@ -35,33 +40,8 @@ constexpr Spelling kSpellings[] = {
     {alt::PromLance, tok::Promote, tok::Names[1]},
 };
 
-std::size_t CharWidth(std::string_view s, std::size_t at) {
-    const int w = SjisWidth(static_cast<unsigned char>(s[at]));
-    return w == 2 && at + 1 < s.size() ? 2 : 1;
-}
-
-bool At(std::string_view s, std::size_t at, std::string_view what) { return s.substr(at).starts_with(what); }
-bool At(std::string_view s, std::size_t at, Token t) {
-    return at + 2 <= s.size() && static_cast<unsigned char>(s[at]) == t.lead &&
-           static_cast<unsigned char>(s[at + 1]) == t.trail;
-}
-
 bool IsSpace(std::string_view s, std::size_t at) {
     return s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n' || At(s, at, tok::WideSpace);
-}
-
-// A digit 1..9, half-width or full-width, at `at`: its value and width, or 0.
-int DigitAt(std::string_view s, std::size_t at, std::size_t& width) {
-    if (at < s.size() && s[at] >= '1' && s[at] <= '9') {
-        width = 1;
-        return s[at] - '0';
-    }
-    for (int i = 0; i < 9; ++i)
-        if (At(s, at, tok::Files[i])) {
-            width = 2;
-            return i + 1;
-        }
-    return 0;
 }
 
 int RankNumeralAt(std::string_view s, std::size_t at) {
