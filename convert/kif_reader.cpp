@@ -1,5 +1,7 @@
 #include "convert/kif_reader.h"
 
+#include <iterator>
+
 #include "board/sjis.h"
 #include "convert/lenient_moves.h"
 #include "convert/result_words.h"
@@ -296,12 +298,10 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
         find(line.substr(0, colon));
     }
     const std::string_view value = Trimmed(line.substr(colon + width));
-    const unsigned key = action == Action::StartDate  ? DateKey
-                         : action == Action::GameDate ? DateKey << 5
-                         : action == Action::First    ? FirstKey
-                         : action == Action::Second   ? SecondKey
-                         : action == Action::Handicap ? HandicapKey
-                                                      : 0;
+    // By Action: the Key of each.
+    constexpr unsigned kKeyOf[] = {DateKey, GameDateKey, FirstKey, SecondKey, HandicapKey, 0, 0};
+    static_assert(std::size(kKeyOf) == static_cast<std::size_t>(Action::Other) + 1);
+    const unsigned key = kKeyOf[static_cast<int>(action)];
     if (!known && part_ != Part::Between && part_ != Part::Header) return true;  // read past
     OpenFor(key);
     switch (action) {
