@@ -6,7 +6,6 @@
 // end where its moves end (at slot 0 for a game without moves); names, results and notes must stay in
 // their ranges. Returns what went wrong, or an empty text.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
