@@ -21,11 +21,9 @@ namespace kif {
 inline constexpr std::string_view Colon = "\x81\x46";                  // ：
 inline constexpr std::string_view Table = "\x8E\xE8\x90\x94";          // 手数 (of 手数----指手----)
 inline constexpr std::string_view Variation = "\x95\xCF\x89\xBB";      // 変化
-inline constexpr std::string_view Even = "\x95\xBD\x8E\xE8";           // 平手
 inline constexpr std::string_view Drawn = "\x82\xBB\x82\xCC\x91\xBC";  // その他 (the diagram tells)
 inline constexpr std::string_view None = "\x82\xC8\x82\xB5";           // なし
 inline constexpr std::string_view Vacant = "\x81\x45";                 // ・
-inline constexpr std::string_view Not = "\x95\x73";                    // 不 (of 不成)
 inline constexpr std::string_view Raw = "\x90\xB6";                    // 生 (not promoting)
 inline constexpr std::string_view SecondToMove[] = {"\x8C\xE3\x8E\xE8\x94\xD4",
                                                     "\x8F\xE3\x8E\xE8\x94\xD4"};  // 後手番 上手番
@@ -154,7 +152,7 @@ bool ReadKifMove(std::string_view s, KifMove& m) {
         more = false;
         if (At(s, at, tok::Promote)) {
             m.square.promote = true, at += 2, more = true;
-        } else if (At(s, at, kif::Not) && At(s, at + 2, tok::Promote)) {
+        } else if (At(s, at, tok::Not) && At(s, at + 2, tok::Promote)) {
             at += 4, more = true;
         } else if (At(s, at, kif::Raw)) {
             at += 2, more = true;
@@ -316,7 +314,7 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
         case Action::Second: game_.TakeSecondName(value); break;
         case Action::Handicap:
             drawn_ |= value == kif::Drawn;
-            handicap_ |= !value.empty() && value != kif::Even && value != kif::Drawn;
+            handicap_ |= !value.empty() && value != lit::EvenGame && value != kif::Drawn;
             break;
         case Action::Hand: handicap_ |= !value.empty() && value != kif::None; break;
         case Action::Other: break;

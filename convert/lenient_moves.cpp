@@ -17,7 +17,6 @@ inline constexpr std::string_view King = "\x89\xA4";        // 王
 inline constexpr std::string_view PromSilver = "\x91\x53";  // 全
 inline constexpr std::string_view PromKnight = "\x8C\x5C";  // 圭
 inline constexpr std::string_view PromLance = "\x88\xC7";   // 杏
-inline constexpr std::string_view Not = "\x95\x73";         // 不
 }  // namespace alt
 
 constexpr std::string_view kMarks[] = {"\x81\xA3", "\x81\xA2", "\x81\xA5", "\x81\xA4"};  // ▲ △ ▼ ▽
@@ -131,7 +130,7 @@ LenientMove ReadLenientMove(std::string_view text) {
     }
     const std::string_view written = m.text;
     m.promotes = written.size() >= 2 && At(written, written.size() - 2, tok::Promote) &&
-                 !(written.size() >= 4 && At(written, written.size() - 4, alt::Not));
+                 !(written.size() >= 4 && At(written, written.size() - 4, tok::Not));
     return m;
 }
 
