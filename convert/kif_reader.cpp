@@ -1,23 +1,29 @@
 #include "convert/kif_reader.h"
 
+#include <iterator>
+
 #include "board/sjis.h"
 #include "convert/lenient_moves.h"
 #include "convert/result_words.h"
+#include "convert/sjis_chars.h"
 #include "convert/text.h"
 
 namespace kumiban {
 namespace {
+
+using sjis::At;
+using sjis::CharWidth;
+using sjis::CodeAt;
+using sjis::DigitAt;
 
 // Shift-JIS words of KIF.
 namespace kif {
 inline constexpr std::string_view Colon = "\x81\x46";                  // ：
 inline constexpr std::string_view Table = "\x8E\xE8\x90\x94";          // 手数 (of 手数----指手----)
 inline constexpr std::string_view Variation = "\x95\xCF\x89\xBB";      // 変化
-inline constexpr std::string_view Even = "\x95\xBD\x8E\xE8";           // 平手
 inline constexpr std::string_view Drawn = "\x82\xBB\x82\xCC\x91\xBC";  // その他 (the diagram tells)
 inline constexpr std::string_view None = "\x82\xC8\x82\xB5";           // なし
 inline constexpr std::string_view Vacant = "\x81\x45";                 // ・
-inline constexpr std::string_view Not = "\x95\x73";                    // 不 (of 不成)
 inline constexpr std::string_view Raw = "\x90\xB6";                    // 生 (not promoting)
 inline constexpr std::string_view SecondToMove[] = {"\x8C\xE3\x8E\xE8\x94\xD4",
                                                     "\x8F\xE3\x8E\xE8\x94\xD4"};  // 後手番 上手番
@@ -25,29 +31,29 @@ inline constexpr std::string_view SecondToMove[] = {"\x8C\xE3\x8E\xE8\x94\xD4",
 
 enum class Action : std::uint8_t { StartDate, GameDate, First, Second, Handicap, Hand, Other };
 
-// The header keys that mean something here; every other key is read past.
+// The header keys that mean something here; after a game's moves, a line of one of them begins the next
+// game. Every other key is read past.
 constexpr struct {
     std::string_view key;  // Shift-JIS
     Action action;
-    bool startsGame;  // after a game's moves, the line begins the next game
 } kKeys[] = {
-    {"\x8A\x4A\x8E\x6E\x93\xFA\x8E\x9E", Action::StartDate, true},             // 開始日時
-    {"\x91\xCE\x8B\xC7\x93\xFA", Action::GameDate, true},                      // 対局日
-    {"\x90\xE6\x8E\xE8", Action::First, true},                                 // 先手
-    {"\x89\xBA\x8E\xE8", Action::First, true},                                 // 下手
-    {"\x8C\xE3\x8E\xE8", Action::Second, true},                                // 後手
-    {"\x8F\xE3\x8E\xE8", Action::Second, true},                                // 上手
-    {"\x8E\xE8\x8D\x87\x8A\x84", Action::Handicap, true},                      // 手合割
-    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 先手の持駒
-    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 後手の持駒
-    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 下手の持駒
-    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand, true},          // 上手の持駒
-    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 先手の持ち駒
-    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 後手の持ち駒
-    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 下手の持ち駒
-    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand, true},  // 上手の持ち駒
-    {"\x8A\xFB\x90\xED", Action::Other, true},                                 // 棋戦
-    {"\x95\x5C\x91\xE8", Action::Other, true},                                 // 表題
+    {"\x8A\x4A\x8E\x6E\x93\xFA\x8E\x9E", Action::StartDate},             // 開始日時
+    {"\x91\xCE\x8B\xC7\x93\xFA", Action::GameDate},                      // 対局日
+    {"\x90\xE6\x8E\xE8", Action::First},                                 // 先手
+    {"\x89\xBA\x8E\xE8", Action::First},                                 // 下手
+    {"\x8C\xE3\x8E\xE8", Action::Second},                                // 後手
+    {"\x8F\xE3\x8E\xE8", Action::Second},                                // 上手
+    {"\x8E\xE8\x8D\x87\x8A\x84", Action::Handicap},                      // 手合割
+    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 先手の持駒
+    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 後手の持駒
+    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 下手の持駒
+    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x8B\xEE", Action::Hand},          // 上手の持駒
+    {"\x90\xE6\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 先手の持ち駒
+    {"\x8C\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 後手の持ち駒
+    {"\x89\xBA\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 下手の持ち駒
+    {"\x8F\xE3\x8E\xE8\x82\xCC\x8E\x9D\x82\xBF\x8B\xEE", Action::Hand},  // 上手の持ち駒
+    {"\x8A\xFB\x90\xED", Action::Other},                                 // 棋戦
+    {"\x95\x5C\x91\xE8", Action::Other},                                 // 表題
 };
 
 // The piece a name stands for (as the mover was before the move, and in a board diagram), by the name's
@@ -78,22 +84,6 @@ Cell PieceOfCode(unsigned code) {
 // by some programs though the source says it all.
 constexpr Token kModifiers[] = {tok::Right, tok::Left, tok::Up, tok::Back, tok::Sideways, tok::Straight, tok::Go};
 
-bool At(std::string_view s, std::size_t at, std::string_view what) {
-    return at <= s.size() && s.substr(at).starts_with(what);
-}
-bool At(std::string_view s, std::size_t at, Token t) {
-    return at + 2 <= s.size() && static_cast<unsigned char>(s[at]) == t.lead &&
-           static_cast<unsigned char>(s[at + 1]) == t.trail;
-}
-
-unsigned CodeAt(std::string_view s, std::size_t at) {
-    return at + 1 < s.size() ? static_cast<unsigned char>(s[at]) << 8 | static_cast<unsigned char>(s[at + 1]) : 0;
-}
-
-std::size_t CharWidth(std::string_view s, std::size_t at) {
-    return SjisWidth(static_cast<unsigned char>(s[at])) == 2 && at + 1 < s.size() ? 2 : 1;
-}
-
 std::size_t SpaceAt(std::string_view s, std::size_t at) {
     if (at < s.size() && (s[at] == ' ' || s[at] == '\t')) return 1;
     return At(s, at, tok::WideSpace) ? 2 : 0;
@@ -111,14 +101,6 @@ std::string_view Trimmed(std::string_view s) {
     for (std::size_t at = 0; at < s.size(); at += CharWidth(s, at))
         if (!SpaceAt(s, at)) end = at + CharWidth(s, at);
     return s.substr(0, end);
-}
-
-// A digit 1..9, half-width or full-width (１ is 0x8250): its value (0 for none) and width.
-int DigitAt(std::string_view s, std::size_t at, std::size_t& width) {
-    if (at < s.size() && s[at] >= '1' && s[at] <= '9') return width = 1, s[at] - '0';
-    const unsigned code = CodeAt(s, at);
-    if (code >= 0x8250 && code <= 0x8258) return width = 2, static_cast<int>(code - 0x824F);
-    return 0;
 }
 
 int RankAt(std::string_view s, std::size_t at, std::size_t& width) {
@@ -170,7 +152,7 @@ bool ReadKifMove(std::string_view s, KifMove& m) {
         more = false;
         if (At(s, at, tok::Promote)) {
             m.square.promote = true, at += 2, more = true;
-        } else if (At(s, at, kif::Not) && At(s, at + 2, tok::Promote)) {
+        } else if (At(s, at, tok::Not) && At(s, at + 2, tok::Promote)) {
             at += 4, more = true;
         } else if (At(s, at, kif::Raw)) {
             at += 2, more = true;
@@ -265,9 +247,10 @@ void KifReader::ReadLine(std::string_view line) {
     if (line.empty() || line[0] == '#') return;
     int number = 0;
     std::string_view move;
-    // Move lines first: they are nearly all of a record.
-    if ((line[0] == ' ' || (line[0] >= '0' && line[0] <= '9')) && SplitKifMoveLine(line, number, move) &&
-        (part_ == Part::Moves || LooksLikeKifMove(move)))
+    // Move lines first: they are nearly all of a record. Behind a tab, a full-width space or a full-width
+    // number only a move: the file numbers over a board diagram (９ ８ ７ …) read as a numbered line too.
+    if (SplitKifMoveLine(line, number, move) &&
+        ((part_ == Part::Moves && (line[0] == ' ' || (line[0] >= '0' && line[0] <= '9'))) || LooksLikeKifMove(move)))
         return TakeMoveLine(number, move);
     if (line[0] == '*' || line[0] == '&') return game_.NoteUnstored(Unstored::Comments);
     if (const std::string_view lead = line.substr(SkipSpaces(line, 0));
@@ -283,9 +266,6 @@ void KifReader::ReadLine(std::string_view line) {
         part_ = Part::Ended;
         return;
     }
-    // Behind a tab, a full-width space or a full-width number only a move: the file numbers over a board
-    // diagram (９ ８ ７ …) read as a numbered line too.
-    if (SplitKifMoveLine(line, number, move) && LooksLikeKifMove(move)) return TakeMoveLine(number, move);
     const std::string_view text = Trimmed(line);
     if (text.starts_with(kif::Table) && At(text, kif::Table.size(), "-")) return OpenFor(TableKey);
     if (TakeHeaderLine(text)) return;
@@ -300,11 +280,11 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
             break;
         }
     Action action = Action::Other;
-    bool starts = false;
+    bool known = false;
     const auto find = [&](std::string_view key) {
         key = Trimmed(key);
         for (const auto& k : kKeys)
-            if (k.key == key) return action = k.action, starts = k.startsGame, true;
+            if (k.key == key) return action = k.action, known = true;
         return false;
     };
     if (colon == std::string_view::npos) {
@@ -316,13 +296,11 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
         find(line.substr(0, colon));
     }
     const std::string_view value = Trimmed(line.substr(colon + width));
-    const unsigned key = action == Action::StartDate  ? DateKey
-                         : action == Action::GameDate ? DateKey << 5
-                         : action == Action::First    ? FirstKey
-                         : action == Action::Second   ? SecondKey
-                         : action == Action::Handicap ? HandicapKey
-                                                      : 0;
-    if (!starts && part_ != Part::Between && part_ != Part::Header) return true;  // read past
+    // By Action: the Key of each.
+    constexpr unsigned kKeyOf[] = {DateKey, GameDateKey, FirstKey, SecondKey, HandicapKey, 0, 0};
+    static_assert(std::size(kKeyOf) == static_cast<std::size_t>(Action::Other) + 1);
+    const unsigned key = kKeyOf[static_cast<int>(action)];
+    if (!known && part_ != Part::Between && part_ != Part::Header) return true;  // read past
     OpenFor(key);
     switch (action) {
         case Action::StartDate:
@@ -336,7 +314,7 @@ bool KifReader::TakeHeaderLine(std::string_view line) {
         case Action::Second: game_.TakeSecondName(value); break;
         case Action::Handicap:
             drawn_ |= value == kif::Drawn;
-            handicap_ |= !value.empty() && value != kif::Even && value != kif::Drawn;
+            handicap_ |= !value.empty() && value != lit::EvenGame && value != kif::Drawn;
             break;
         case Action::Hand: handicap_ |= !value.empty() && value != kif::None; break;
         case Action::Other: break;

@@ -52,7 +52,14 @@ private:
         SideLines,  // behind a 変化： line
     };
     // Header keys that, met twice, begin another game.
-    enum Key : std::uint8_t { DateKey = 1, FirstKey = 2, SecondKey = 4, HandicapKey = 8, TableKey = 16 };
+    enum Key : std::uint8_t {
+        DateKey = 1,
+        FirstKey = 2,
+        SecondKey = 4,
+        HandicapKey = 8,
+        TableKey = 16,
+        GameDateKey = 32,
+    };
 
     bool TakeHeaderLine(std::string_view line);
     bool TakeDiagramLine(std::string_view line);

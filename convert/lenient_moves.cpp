@@ -2,9 +2,14 @@
 
 #include "board/sjis.h"
 #include "convert/result_words.h"
+#include "convert/sjis_chars.h"
 
 namespace kumiban {
 namespace {
+
+using sjis::At;
+using sjis::CharWidth;
+using sjis::DigitAt;
 
 // Characters of the other spellings (Shift-JIS, two bytes each unless said).
 namespace alt {
@@ -12,7 +17,6 @@ inline constexpr std::string_view King = "\x89\xA4";        // 王
 inline constexpr std::string_view PromSilver = "\x91\x53";  // 全
 inline constexpr std::string_view PromKnight = "\x8C\x5C";  // 圭
 inline constexpr std::string_view PromLance = "\x88\xC7";   // 杏
-inline constexpr std::string_view Not = "\x95\x73";         // 不
 }  // namespace alt
 
 constexpr std::string_view kMarks[] = {"\x81\xA3", "\x81\xA2", "\x81\xA5", "\x81\xA4"};  // ▲ △ ▼ ▽
@@ -35,33 +39,8 @@ constexpr Spelling kSpellings[] = {
     {alt::PromLance, tok::Promote, tok::Names[1]},
 };
 
-std::size_t CharWidth(std::string_view s, std::size_t at) {
-    const int w = SjisWidth(static_cast<unsigned char>(s[at]));
-    return w == 2 && at + 1 < s.size() ? 2 : 1;
-}
-
-bool At(std::string_view s, std::size_t at, std::string_view what) { return s.substr(at).starts_with(what); }
-bool At(std::string_view s, std::size_t at, Token t) {
-    return at + 2 <= s.size() && static_cast<unsigned char>(s[at]) == t.lead &&
-           static_cast<unsigned char>(s[at + 1]) == t.trail;
-}
-
 bool IsSpace(std::string_view s, std::size_t at) {
     return s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n' || At(s, at, tok::WideSpace);
-}
-
-// A digit 1..9, half-width or full-width, at `at`: its value and width, or 0.
-int DigitAt(std::string_view s, std::size_t at, std::size_t& width) {
-    if (at < s.size() && s[at] >= '1' && s[at] <= '9') {
-        width = 1;
-        return s[at] - '0';
-    }
-    for (int i = 0; i < 9; ++i)
-        if (At(s, at, tok::Files[i])) {
-            width = 2;
-            return i + 1;
-        }
-    return 0;
 }
 
 int RankNumeralAt(std::string_view s, std::size_t at) {
@@ -151,7 +130,7 @@ LenientMove ReadLenientMove(std::string_view text) {
     }
     const std::string_view written = m.text;
     m.promotes = written.size() >= 2 && At(written, written.size() - 2, tok::Promote) &&
-                 !(written.size() >= 4 && At(written, written.size() - 4, alt::Not));
+                 !(written.size() >= 4 && At(written, written.size() - 4, tok::Not));
     return m;
 }
 

@@ -6,7 +6,6 @@
 // end where its moves end (at slot 0 for a game without moves); names, results and notes must stay in
 // their ranges. Returns what went wrong, or an empty text.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,13 +24,7 @@ inline std::string GameFault(const GameState& state, const GameEnd& end, const G
     if (end.moves < 0 || end.moves > kMaxMoves) return "a game of " + std::to_string(end.moves) + " moves";
     if (end.write && end.moves < kMaxMoves && state.moveBlock[2 * end.moves] != 0)
         return "a game of " + std::to_string(end.moves) + " moves without its end marker";
-    for (const MoveNote& note : report.moveNotes)
-        if (note.ply < 1 || note.ply > kMaxMoves) return "a note on move " + std::to_string(note.ply);
-    for (const char* holder : {state.header.firstName, state.header.secondName})
-        if (std::memchr(holder, '\0', 13) == nullptr) return "a name holder has no NUL within 13 bytes";
-    if (const int result = static_cast<int>(state.header.result); result < 0 || result > 2)
-        return "result " + std::to_string(result);
-    return {};
+    return HeaderFault(state, report);
 }
 
 // The bytes' lines, as LenientReader makes them of Shift-JIS text: up to each line feed, without a CR

@@ -48,6 +48,17 @@ struct LenientReading {
     std::string fault;
 };
 
+// Faults of the notes and the header of a game as it is handed over: plies, name holders, result.
+inline std::string HeaderFault(const GameState& state, const GameReport& report) {
+    for (const MoveNote& note : report.moveNotes)
+        if (note.ply < 1 || note.ply > kMaxMoves) return "a note on move " + std::to_string(note.ply);
+    for (const char* holder : {state.header.firstName, state.header.secondName})
+        if (std::memchr(holder, '\0', 13) == nullptr) return "a name holder has no NUL within 13 bytes";
+    if (const int result = static_cast<int>(state.header.result); result < 0 || result > 2)
+        return "result " + std::to_string(result);
+    return {};
+}
+
 // Reads bytes into state, in chunks of 1, 2, .. 300 bytes when chunked, else whole.
 inline LenientReading ReadLenient(std::string_view bytes, GameState& state, bool chunked) {
     struct Games final : GameSink {
@@ -61,14 +72,7 @@ inline LenientReading ReadLenient(std::string_view bytes, GameState& state, bool
             const GameReport& report = notes.File().games.back();
             reading.games.push_back({state.header, state.moveBlock, game.write, report});
             if (reading.fault.empty()) reading.fault = BoardFault(reader->Game());
-            for (const MoveNote& note : report.moveNotes)
-                if (reading.fault.empty() && (note.ply < 1 || note.ply > kMaxMoves))
-                    reading.fault = "a note on move " + std::to_string(note.ply);
-            for (const char* holder : {state.header.firstName, state.header.secondName})
-                if (reading.fault.empty() && std::memchr(holder, '\0', 13) == nullptr)
-                    reading.fault = "a name holder has no NUL within 13 bytes";
-            const int result = static_cast<int>(state.header.result);
-            if (reading.fault.empty() && (result < 0 || result > 2)) reading.fault = "result " + std::to_string(result);
+            if (reading.fault.empty()) reading.fault = HeaderFault(state, report);
         }
     };
     LenientReading reading;

@@ -13,6 +13,7 @@
 namespace kumiban {
 namespace {
 
+using test::Replace;
 using test::Sjis;
 using test::StoredMoves;
 using Moves = std::vector<std::string>;
@@ -56,12 +57,6 @@ constexpr const char* kRows =
     "P9+KY+KE+GI+KI+OU+KI+GI+KE+KY\n";
 
 std::string Rows() { return kRows; }
-
-std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-        s.replace(at, from.size(), to);
-    return s;
-}
 
 // ---- The forms of one record -------------------------------------------------------------------------
 

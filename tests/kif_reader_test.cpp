@@ -11,6 +11,7 @@
 namespace kumiban {
 namespace {
 
+using test::Replace;
 using test::Sjis;
 using test::StoredMoves;
 using test::Utf16;
@@ -30,12 +31,6 @@ constexpr const char* kMoves =
     "まで5手で先手の勝ち\n";
 constexpr const char* kExported =
     "開始日時：2024/01/02\n手合割：平手\n先手：甲\n後手：乙\n手数----指手---------消費時間--\n";
-
-std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-        s.replace(at, from.size(), to);
-    return s;
-}
 
 std::string Utf16WithMark(const std::string& utf8, bool bigEndian) {
     return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16(utf8, bigEndian);

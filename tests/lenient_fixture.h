@@ -29,6 +29,13 @@ struct LenientReading {
     int unmapped;  // bytes that had no character in the encoding
 };
 
+// The text with every `from` in it made `to`, for the forms of one record.
+inline std::string Replace(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
+    return s;
+}
+
 // Reads the bytes on `state`, whole or in pieces of `chunk` bytes.
 inline LenientReading ReadLeniently(std::string_view bytes, GameState state = {}, std::size_t chunk = 0) {
     struct Collect final : GameSink {

@@ -53,8 +53,10 @@ std::string StateBytes(const GameState& s) {
     return bytes;
 }
 
-RunBytes Run(const test::TempDir& dir, int threads, bool lenient, GameState state) {
-    RunReport report;
+// The run; its report also into listed, where given.
+RunBytes Run(const test::TempDir& dir, int threads, bool lenient, GameState state, RunReport* listed = nullptr) {
+    RunReport own;
+    RunReport& report = listed ? *listed : own;
     RunBytes r;
     r.outcome =
         RunBatchConversionWith(dir / "in/*", dir / "out.mix", state,
@@ -88,15 +90,12 @@ RunBytes ReadOneByOne(const test::TempDir& dir, const RunReport& listed, bool le
     for (const FileReport& file : listed.files) {
         if (file.unread != InputProblem::None) continue;
         const std::string bytes = test::ReadFile(dir / ("in/" + file.name));
-        if (lenient) {
-            LenientReader reader(state, {.games = &sink});
+        const auto read = [&](auto&& reader) {
             reader.Feed(bytes);
             reader.Finish();
-        } else {
-            Ki2Reader reader(state, {.games = &sink});
-            reader.Feed(bytes);
-            reader.Finish();
-        }
+        };
+        if (lenient) read(LenientReader(state, {.games = &sink}));
+        else read(Ki2Reader(state, {.games = &sink}));
     }
     RunBytes r;
     r.list = sink.list, r.moves = sink.moves, r.state = state;
@@ -107,13 +106,10 @@ RunBytes ReadOneByOne(const test::TempDir& dir, const RunReport& listed, bool le
 // the runs alone); empty when nothing does.
 std::string Differences(const test::TempDir& dir, bool lenient, const GameState& start = {}) {
     RunReport listed;
-    GameState first = start;
-    const RunOutcome one =
-        RunBatchConversionWith(dir / "in/*", dir / "out.mix", first,
-                               {.lenient = lenient, .reportFiles = ReportFiles::Every, .threads = 1}, &listed);
-    if (!one.converted()) return one.message;
+    const RunBytes one = Run(dir, 1, lenient, start, &listed);
+    if (!one.outcome.converted()) return one.outcome.message;
     const RunBytes expected = ReadOneByOne(dir, listed, lenient, start);
-    const std::string report = ReportJsonLines(listed);
+    const std::string& report = one.report;
     std::string differences;
     for (const int threads : kThreadCounts) {
         const RunBytes run = Run(dir, threads, lenient, start);
@@ -146,13 +142,13 @@ void Write(const test::TempDir& dir, const std::string& name, std::string_view u
     test::WriteFile(dir / ("in/" + name), Sjis(utf8));
 }
 
-constexpr std::string_view kSixMoves = "▲７六歩    △３四歩    ▲２六歩    △８四歩    ▲２五歩    △８五歩\n";
+const std::string kSixMoves = std::string(test::kSixMoves) + "\n";
 
 // Files that take from the files before them whatever they do not set.
 void WriteCarriedState(const test::TempDir& dir) {
     fs::create_directories(dir.path() / "in");
     Write(dir, "a01.ki2",
-          "開始日時：2020/01/02\n先手：十二バイトの名\n後手：LongSecondNm\n" + std::string(kSixMoves) +
+          "開始日時：2020/01/02\n先手：十二バイトの名\n後手：LongSecondNm\n" + kSixMoves +
               "▲７八金    △３二金    ▲６九玉    △４一玉\nまで10手で先手の勝ち\n");
     Write(dir, "a02.ki2", "先手：AB\n後手：CD\n▲７六歩    △３四歩    ▲２六歩\n");  // no date: the names' tails stay
     Write(dir, "a03.ki2", "開始日時：2021/5\n対局者：nobody\n");                   // no game, sets year and month
