@@ -9,6 +9,7 @@
 #include "convert/batch_run.h"
 #include "convert/game_files.h"
 #include "convert/move_code.h"
+#include "tests/lenient_fixture.h"
 #include "tests/move_fixture.h"
 
 namespace kumiban {
@@ -69,11 +70,7 @@ const std::vector<Sample>& Samples() {
     return samples;
 }
 
-std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-        s.replace(at, from.size(), to);
-    return s;
-}
+using test::Replace;
 
 // How a form writes a game's moves: each move with its mark, and the lines they make.
 struct Layout {
